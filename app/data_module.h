@@ -1,0 +1,137 @@
+#pragma once
+// The data module: the one database connection, the shared queries and the
+// small operations every screen uses. Created once at start-up.
+
+#include "app/list_query.h"
+#include "db/db_error.h"
+
+#include <QDate>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+class QComboBox;
+class QWidget;
+
+// Who is logged in, set once by the login and kept for the run.
+struct Session {
+    QString czybh; // operator number (d_czy.f_bh)
+    QString czymc; // operator name (d_czy.f_mc)
+    QString dwmc;  // the using unit's name (d_dwxx.f_dwmc of f_id 1)
+};
+
+// The seven permission names, in the order they are edited.
+extern const QStringList kPermissionNames;
+// The administrator's operator number.
+inline const QString kAdministrator = QStringLiteral("0000");
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    // programDir is the directory of hygl.mdb and the settings files, with
+    // or without a trailing separator; empty means the program's directory.
+    explicit TDM(const QString &programDir = QString(), QObject *parent = nullptr);
+    ~TDM() override;
+
+    // Creates hygl.syy when missing and opens hygl.mdb. False when the
+    // database cannot be opened (missing, not SQLite, not of this system).
+    bool DataModuleCreate();
+
+    // The program directory with its trailing separator.
+    const QString &programDir() const { return m_programDir; }
+    QString databasePath() const { return m_programDir + QStringLiteral("hygl.mdb"); }
+    QString programSettingsPath() const { return m_programDir + QStringLiteral("hygl.syy"); }
+    QString backupSettingsPath() const { return m_programDir + QStringLiteral("xtcs.syy"); }
+
+    QSqlDatabase Conn() const;
+    QString connectionName() const { return m_connName; }
+    bool isConnected() const;
+    // Closes every query of the connection and the connection itself, for
+    // work on the database file; reopen() opens it again.
+    void closeConnection();
+    bool reopen();
+
+    // Puts the statement into q with the bound values and either opens it
+    // (rows then read with q.next()) or executes it. Throws DbError.
+    void runQuery(QSqlQuery &q, const QString &sql, const QVariantMap &binds, bool open);
+    // Puts the statement into a list query and opens it. Throws DbError.
+    void runQuery(ListQuery *q, const QString &sql, const QVariantMap &binds = {});
+
+    // Fills a drop-down list with the trimmed first column of each row and
+    // selects the first entry (empty text when there are no rows).
+    void fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
+    // Like fillList, each entry "second column-first column" (name-code).
+    void fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql,
+                      const QVariantMap &binds = {});
+    // The text after the first "-", or the whole entry without one.
+    static QString codeOfEntry(const QString &entry);
+    // "yyyy-mm-dd" text (read by position) to a date; today when unreadable.
+    static QDate parseDate(const QString &text);
+    // Whether the operator holds the permission; false on any database error.
+    bool hasPermission(const QString &czybh, const QString &permission);
+
+    Session session;
+
+    QSqlQuery Qry;
+    QSqlQuery Qry1;
+
+    ListQuery *Qczy = nullptr;
+    ListQuery *Qhykxx = nullptr;
+    ListQuery *Qhykxx1 = nullptr;
+    ListQuery *Qbljl = nullptr;
+    ListQuery *Qls = nullptr;
+    ListQuery *Qgsjl = nullptr;
+    ListQuery *Qxf = nullptr;
+    ListQuery *Qskjl = nullptr;
+    ListQuery *Qxsjl = nullptr;
+    ListQuery *Qlx = nullptr;
+    ListQuery *Qjb = nullptr;
+    ListQuery *Qdh = nullptr;
+    ListQuery *Qkpxx = nullptr;
+
+    QList<ListQuery *> listQueries() const;
+
+private:
+    ListQuery *makeList(const QString &name, const QString &sql);
+
+    QString m_programDir;
+    QString m_connName;
+};
+
+// The data module of the run.
+TDM *DM();
+// Makes dm the data module of the run (start-up and tests).
+void setDM(TDM *dm);
+
+// A transaction on the connection that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db); // throws DbError
+    ~Transaction();
+    void commit(); // throws DbError
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+};
+
+// Escapes user text for a like pattern with "escape '\'", so % and _ match
+// themselves.
+QString likeEscape(const QString &text);
+
+// Runs fn; a DbError it does not catch itself is shown in the plain box with
+// the error's own text, and the screen stays as it was.
+template <class F> void guarded(QWidget *parent, F &&fn);
+
+#include "ui/platform.h"
+template <class F> void guarded(QWidget *parent, F &&fn) {
+    try {
+        fn();
+    } catch (const DbError &e) {
+        platform().plain(parent, e.text());
+    }
+}

@@ -1,0 +1,218 @@
+#include "app/list_query.h"
+
+#include "db/db_error.h"
+
+#include <QSqlDatabase>
+#include <QSqlField>
+#include <QSqlQuery>
+
+ListQuery::ListQuery(const QString &connectionName, const QString &name,
+                     const QString &statement, QObject *parent)
+    : QAbstractTableModel(parent), m_connection(connectionName), m_name(name), m_sql(statement) {}
+
+void ListQuery::setStatement(const QString &sql, const QVariantMap &binds) {
+    close();
+    m_sql = sql;
+    m_binds = binds;
+}
+
+void ListQuery::bindAll(QSqlQuery &q) const {
+    for (auto it = m_binds.cbegin(); it != m_binds.cend(); ++it) {
+        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key()
+                                                                   : QLatin1Char(':') + it.key();
+        q.bindValue(key, it.value());
+    }
+}
+
+void ListQuery::open() {
+    beginResetModel();
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_open = false;
+    m_count = 0;
+    m_current = -1;
+    m_fields.clear();
+    try {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.setForwardOnly(true);
+        // The statement itself with no rows gives the column names.
+        if (!q.prepare(QStringLiteral("select * from (") + m_sql + QStringLiteral(") limit 0")))
+            throw DbError(q.lastError());
+        bindAll(q);
+        execOrThrow(q);
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            m_fields << rec.fieldName(i);
+        for (const auto &c : m_calculated)
+            m_fields << c.first;
+        q.finish();
+        if (!q.prepare(QStringLiteral("select count(*) from (") + m_sql + QLatin1Char(')')))
+            throw DbError(q.lastError());
+        bindAll(q);
+        execOrThrow(q);
+        m_count = q.next() ? q.value(0).toInt() : 0;
+    } catch (...) {
+        m_fields.clear();
+        m_count = 0;
+        endResetModel();
+        emit currentRowChanged(-1);
+        throw;
+    }
+    m_open = true;
+    m_current = m_count > 0 ? 0 : -1;
+    endResetModel();
+    emit currentRowChanged(m_current);
+}
+
+void ListQuery::refresh() {
+    const int keep = m_current;
+    open();
+    if (keep >= 0 && m_count > 0)
+        setCurrentRow(qMin(keep, m_count - 1));
+}
+
+void ListQuery::close() {
+    if (!m_open && m_fields.isEmpty())
+        return;
+    beginResetModel();
+    m_open = false;
+    m_count = 0;
+    m_current = -1;
+    m_fields.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+    endResetModel();
+    emit currentRowChanged(-1);
+}
+
+void ListQuery::addCalculatedField(const QString &field, Calculator calc) {
+    m_calculated.append({field, std::move(calc)});
+}
+
+int ListQuery::fieldIndex(const QString &field) const {
+    return static_cast<int>(m_fields.indexOf(field));
+}
+
+QSqlRecord ListQuery::withCalculated(const QSqlRecord &r) const {
+    QSqlRecord out = r;
+    for (const auto &c : m_calculated) {
+        QSqlField f(c.first, QMetaType(QMetaType::QString));
+        f.setValue(c.second(r));
+        out.append(f);
+    }
+    return out;
+}
+
+const QVector<QSqlRecord> &ListQuery::page(int pageNo) const {
+    auto it = m_pages.find(pageNo);
+    if (it != m_pages.end())
+        return *it;
+    QVector<QSqlRecord> rows;
+    rows.reserve(kPageSize);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (q.prepare(m_sql + QStringLiteral(" limit :lq_limit offset :lq_offset"))) {
+        bindAll(q);
+        q.bindValue(QStringLiteral(":lq_limit"), kPageSize);
+        q.bindValue(QStringLiteral(":lq_offset"), pageNo * kPageSize);
+        if (q.exec())
+            while (q.next())
+                rows.append(withCalculated(q.record()));
+    }
+    if (m_pages.size() >= kMaxPages) {
+        m_pages.remove(m_pageOrder.takeFirst());
+    }
+    m_pageOrder.append(pageNo);
+    return *m_pages.insert(pageNo, rows);
+}
+
+QSqlRecord ListQuery::record(int row) const {
+    if (!m_open || row < 0 || row >= m_count)
+        return {};
+    const auto &rows = page(row / kPageSize);
+    const int i = row % kPageSize;
+    return i < rows.size() ? rows.at(i) : QSqlRecord();
+}
+
+QVariant ListQuery::value(int row, const QString &field) const { return record(row).value(field); }
+
+void ListQuery::setCurrentRow(int row) {
+    if (row < -1 || row >= m_count)
+        return;
+    if (row == -1 && m_count > 0)
+        return;
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+bool ListQuery::locate(const QString &field, const QVariant &v) {
+    int row = 0;
+    int found = -1;
+    const int col = fieldIndex(field);
+    if (col < 0)
+        return false;
+    forEachRow([&](const QSqlRecord &r) {
+        if (found < 0 && r.value(field) == v)
+            found = row;
+        ++row;
+    });
+    if (found < 0)
+        return false;
+    setCurrentRow(found);
+    return true;
+}
+
+QVariantList ListQuery::aggregates(const QStringList &expressions) const {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select ") + expressions.join(QLatin1Char(',')) +
+                   QStringLiteral(" from (") + m_sql + QLatin1Char(')')))
+        throw DbError(q.lastError());
+    bindAll(q);
+    execOrThrow(q);
+    QVariantList out;
+    if (q.next())
+        for (int i = 0; i < expressions.size(); ++i)
+            out << q.value(i);
+    return out;
+}
+
+void ListQuery::forEachRow(const std::function<void(const QSqlRecord &)> &fn) const {
+    if (!m_open)
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(m_sql))
+        throw DbError(q.lastError());
+    bindAll(q);
+    execOrThrow(q);
+    while (q.next())
+        fn(withCalculated(q.record()));
+}
+
+int ListQuery::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_count;
+}
+
+int ListQuery::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_fields.size());
+}
+
+QVariant ListQuery::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_count || index.column() >= m_fields.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return record(index.row()).value(index.column());
+}
+
+QVariant ListQuery::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Horizontal)
+        return section >= 0 && section < m_fields.size() ? QVariant(m_fields.at(section))
+                                                         : QVariant();
+    return section + 1;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The grid that shows a list query: chosen columns with their captions, whole
+// row selection kept in step with the list's current row, and an optional
+// footer row of figures (counts, sums) computed by SQL.
+
+#include <QIdentityProxyModel>
+#include <QWidget>
+#include <functional>
+
+class ListQuery;
+class QLabel;
+class QTableView;
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    // How a cell's value is shown.
+    using Formatter = std::function<QString(const QVariant &)>;
+
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    // Shows the list (not owned). Columns added before or after.
+    void setList(ListQuery *list);
+    ListQuery *list() const { return m_list; }
+    // Adds a column showing field under caption; a field the list lacks shows empty.
+    void addColumn(const QString &caption, const QString &field, Formatter fmt = {},
+                   int width = 0);
+    // A footer figure under the column of `field`: an SQL aggregate over the
+    // list's statement ("count(*)", "sum(f_xfje)") shown with fmt.
+    void addFooter(const QString &field, const QString &aggregate, Formatter fmt = {});
+    // Recomputes the footer figures (after the list was opened or refreshed).
+    void updateFooter();
+
+    QTableView *view() const { return m_view; }
+    QString footerText(const QString &field) const;
+
+    // Formatters: "0.00" for amounts, plain text otherwise.
+    static QString money(const QVariant &v);
+
+signals:
+    // Double-click or Enter on a row.
+    void activated(int row);
+
+private:
+    class Columns;
+    void syncSelection(int row);
+
+    ListQuery *m_list = nullptr;
+    Columns *m_columns;
+    QTableView *m_view;
+    QWidget *m_footer;
+    struct Footer {
+        QString field;
+        QString aggregate;
+        Formatter fmt;
+        QLabel *label;
+    };
+    QList<Footer> m_footers;
+};
