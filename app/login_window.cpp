@@ -1,0 +1,124 @@
+#include "app/login_window.h"
+
+#include "app/data_module.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFlogin::TFlogin(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFlogin"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setStyleSheet(QStringLiteral(
+        "TFlogin { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6fb0, "
+        "stop:1 #9cc3e6); } QLabel { color: white; }"));
+
+    auto *title = new QLabel(QStringLiteral("会员管理"), this);
+    QFont f = title->font();
+    f.setPointSize(20);
+    f.setBold(true);
+    title->setFont(f);
+    auto *phone = new QLabel(QStringLiteral("服务电话："), this);
+    phone->setObjectName(QStringLiteral("Lfwdh"));
+
+    Cczy = new QComboBox(this);
+    Cczy->setObjectName(QStringLiteral("Cczy"));
+    Cczy->setEditable(false);
+    Emm = new QLineEdit(this);
+    Emm->setObjectName(QStringLiteral("Emm"));
+    Emm->setEchoMode(QLineEdit::Password);
+    XPButton1 = new QPushButton(QStringLiteral("确定"), this);
+    XPButton1->setObjectName(QStringLiteral("XPButton1"));
+    XPButton1->setAutoDefault(false);
+    XPButton2 = new QPushButton(QStringLiteral("取消"), this);
+    XPButton2->setObjectName(QStringLiteral("XPButton2"));
+    XPButton2->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("操作员名称 ："), this), 0, 0);
+    grid->addWidget(Cczy, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("操作员密码 ："), this), 1, 0);
+    grid->addWidget(Emm, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(XPButton1);
+    buttons->addWidget(XPButton2);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(40, 30, 40, 20);
+    lay->addWidget(title, 0, Qt::AlignCenter);
+    lay->addSpacing(20);
+    lay->addLayout(grid);
+    lay->addSpacing(10);
+    lay->addLayout(buttons);
+    lay->addWidget(phone, 0, Qt::AlignRight);
+    setFixedSize(420, 260);
+
+    connect(XPButton1, &QPushButton::clicked, this, &TFlogin::XPButton1Click);
+    connect(XPButton2, &QPushButton::clicked, this, &TFlogin::close);
+    connect(Emm, &QLineEdit::returnPressed, this, &TFlogin::XPButton1Click);
+}
+
+void TFlogin::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFlogin::FormShow() {
+    m_loggedIn = false;
+    m_reported = false;
+    guarded(this, [&] {
+        DM()->fillList(Cczy, DM()->Qry, QStringLiteral("select f_mc,f_bh from d_czy order by f_bh"));
+    });
+    Emm->clear();
+    Emm->setFocus();
+}
+
+void TFlogin::XPButton1Click() {
+    guarded(this, [&] {
+        TDM *dm = DM();
+        dm->runQuery(dm->Qry, QStringLiteral("select * from d_czy where f_mc=:mc and f_mm=:mm"),
+                     {{QStringLiteral("mc"), Cczy->currentText().trimmed()},
+                      {QStringLiteral("mm"), Emm->text().trimmed()}},
+                     true);
+        if (!dm->Qry.next()) {
+            platform().error(this, QStringLiteral("用户号或密码错误！"));
+            return;
+        }
+        const QString czybh = dm->Qry.value(QStringLiteral("f_bh")).toString();
+        const QString czymc = dm->Qry.value(QStringLiteral("f_mc")).toString();
+        dm->runQuery(dm->Qry, QStringLiteral("select * from d_dwxx where f_id=1"), {}, true);
+        const QString dwmc =
+            dm->Qry.next() ? dm->Qry.value(QStringLiteral("f_dwmc")).toString() : QString();
+        dm->Qry.finish();
+        dm->session = {czybh, czymc, dwmc};
+        platform().pause(1000);
+        m_loggedIn = true;
+        close();
+    });
+}
+
+void TFlogin::keyPressEvent(QKeyEvent *e) {
+    // Esc closes like "取消"; Enter outside the password box does nothing.
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+void TFlogin::closeEvent(QCloseEvent *e) {
+    QDialog::closeEvent(e);
+    if (!m_reported) {
+        m_reported = true;
+        emit finishedLogin(m_loggedIn);
+    }
+}

@@ -1,0 +1,261 @@
+#include "app/main_window.h"
+
+#include "app/about_box.h"
+#include "app/data_module.h"
+#include "app/exit_backup.h"
+#include "app/numbers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The work area: every screen placed in it fills it.
+class WorkArea : public QWidget {
+public:
+    explicit WorkArea(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("RzPanel4"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral(
+            "#RzPanel4 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #dfe9f5, "
+            "stop:1 #b7cde6); }"));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override {
+        QWidget::resizeEvent(e);
+        for (QObject *c : children())
+            if (auto *w = qobject_cast<QWidget *>(c); w && w->isWindow() == false)
+                w->setGeometry(rect());
+    }
+};
+
+} // namespace
+
+TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TFmain"));
+    setWindowTitle(QStringLiteral(" Varnok会员管理系统(磁卡版) V1.0"));
+
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    RzPanel1 = new QWidget(central);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    RzPanel1->setAttribute(Qt::WA_StyledBackground);
+    RzPanel1->setStyleSheet(QStringLiteral(
+        "#RzPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6fb0, "
+        "stop:1 #1d4f85); } #RzPanel1 QToolButton { color: white; font-size: 14px; }"));
+    auto *top = new QHBoxLayout(RzPanel1);
+    auto *logo = new QLabel(QStringLiteral("会员管理"), RzPanel1);
+    logo->setStyleSheet(QStringLiteral("color:white; font-size:22px; font-weight:bold;"));
+    top->addWidget(logo);
+    top->addStretch();
+    SpeedButton1 = makeButton(QStringLiteral("SpeedButton1"), QStringLiteral(" 消费刷卡"), RzPanel1);
+    SpeedButton2 =
+        makeButton(QStringLiteral("SpeedButton2"), QStringLiteral(" 今日刷卡记录"), RzPanel1);
+    SpeedButton3 =
+        makeButton(QStringLiteral("SpeedButton3"), QStringLiteral(" 退出系统 "), RzPanel1);
+    for (auto *b : {SpeedButton1, SpeedButton2, SpeedButton3}) {
+        b->setAutoRaise(true);
+        top->addWidget(b);
+    }
+    outer->addWidget(RzPanel1);
+
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    RzGroupBar1 = new QToolBox(central);
+    RzGroupBar1->setObjectName(QStringLiteral("RzGroupBar1"));
+    RzGroupBar1->setFixedWidth(170);
+    auto group = [this](const QString &title, const QList<QToolButton *> &buttons) {
+        auto *page = new QWidget(RzGroupBar1);
+        auto *lay = new QVBoxLayout(page);
+        lay->setSpacing(2);
+        for (auto *b : buttons) {
+            b->setParent(page);
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            lay->addWidget(b);
+        }
+        lay->addStretch();
+        RzGroupBar1->addItem(page, title);
+    };
+    auto b = [this](const char *name, const char *caption) {
+        return makeButton(QString::fromLatin1(name), QString::fromUtf8(caption), this);
+    };
+    SpeedButton4 = b("SpeedButton4", "消费刷卡  ");
+    SpeedButton5 = b("SpeedButton5", "刷卡记录  ");
+    SpeedButton14 = b("SpeedButton14", "积分兑换  ");
+    SpeedButton24 = b("SpeedButton24", "兑换记录  ");
+    group(QStringLiteral(" 营业管理"), {SpeedButton4, SpeedButton5, SpeedButton14, SpeedButton24});
+    SpeedButton7 = b("SpeedButton7", "会员卡信息 ");
+    SpeedButton6 = b("SpeedButton6", "会员卡办理 ");
+    SpeedButton8 = b("SpeedButton8", "会员卡查账 ");
+    SpeedButton9 = b("SpeedButton9", "会员卡续费 ");
+    SpeedButton10 = b("SpeedButton10", "会员卡挂失 ");
+    SpeedButton11 = b("SpeedButton11", "会员卡补办 ");
+    SpeedButton22 = b("SpeedButton22", "会员卡类型 ");
+    group(QStringLiteral(" 会员管理"), {SpeedButton7, SpeedButton6, SpeedButton8, SpeedButton9,
+                                        SpeedButton10, SpeedButton11, SpeedButton22});
+    SpeedButton12 = b("SpeedButton12", "会员卡办理记录 ");
+    SpeedButton15 = b("SpeedButton15", "会员卡续费记录 ");
+    SpeedButton16 = b("SpeedButton16", "会员卡挂失记录 ");
+    SpeedButton20 = b("SpeedButton20", "会员卡消费记录 ");
+    group(QStringLiteral(" 统计查询"), {SpeedButton12, SpeedButton15, SpeedButton16, SpeedButton20});
+    SpeedButton17 = b("SpeedButton17", "操作员管理  ");
+    SpeedButton18 = b("SpeedButton18", "修改密码    ");
+    SpeedButton19 = b("SpeedButton19", "数据维护    ");
+    SpeedButton13 = b("SpeedButton13", "关于程序    ");
+    SpeedButton23 = b("SpeedButton23", "小票设置    ");
+    SpeedButton25 = b("SpeedButton25", "自动备份    ");
+    group(QStringLiteral(" 系统管理"), {SpeedButton17, SpeedButton18, SpeedButton19, SpeedButton13,
+                                        SpeedButton23, SpeedButton25});
+    RzGroupBar1->setCurrentIndex(0);
+    middle->addWidget(RzGroupBar1);
+
+    RzPanel4 = new WorkArea(central);
+    middle->addWidget(RzPanel4, 1);
+    outer->addLayout(middle, 1);
+    setCentralWidget(central);
+
+    RzStatusPane1 = new QLabel(this);
+    RzStatusPane1->setObjectName(QStringLiteral("RzStatusPane1"));
+    RzStatusPane2 = new QLabel(this);
+    RzStatusPane2->setObjectName(QStringLiteral("RzStatusPane2"));
+    RzStatusPane3 = new QLabel(this);
+    RzStatusPane3->setObjectName(QStringLiteral("RzStatusPane3"));
+    statusBar()->addWidget(RzStatusPane1, 1);
+    statusBar()->addWidget(RzStatusPane2, 1);
+    statusBar()->addWidget(RzStatusPane3, 1);
+
+    const QString perm = QString();
+    using G = Guard;
+    addEntry(SpeedButton3, G::None, perm, [this] { close(); });
+    addEntry(SpeedButton2, G::Permission, QStringLiteral("刷卡记录"), {});
+    addEntry(SpeedButton5, G::Permission, QStringLiteral("刷卡记录"), {});
+    addEntry(SpeedButton14, G::None, perm, {});
+    addEntry(SpeedButton24, G::Permission, QStringLiteral("刷卡记录"), {});
+    addEntry(SpeedButton7, G::Permission, QStringLiteral("会员卡办理"), {});
+    addEntry(SpeedButton8, G::Permission, QStringLiteral("会员卡查账"), {});
+    addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), {});
+    addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), {});
+    addEntry(SpeedButton11, G::Permission, QStringLiteral("会员卡挂失"), {});
+    addEntry(SpeedButton12, G::Permission, QStringLiteral("统计查询"), {});
+    addEntry(SpeedButton15, G::Permission, QStringLiteral("统计查询"), {});
+    addEntry(SpeedButton16, G::Permission, QStringLiteral("统计查询"), {});
+    addEntry(SpeedButton20, G::Permission, QStringLiteral("统计查询"), {});
+    addEntry(SpeedButton17, G::Administrator, perm, {});
+    addEntry(SpeedButton18, G::None, perm, {});
+    addEntry(SpeedButton19, G::Permission, QStringLiteral("数据维护"), {});
+    addEntry(SpeedButton13, G::None, perm, [this] {
+        if (!m_about)
+            m_about = new TFabout(this);
+        m_about->exec();
+    });
+    addEntry(SpeedButton25, G::None, perm, {});
+
+    qApp->installEventFilter(this);
+}
+
+TFmain::~TFmain() { qApp->removeEventFilter(this); }
+
+QToolButton *TFmain::makeButton(const QString &name, const QString &caption, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    return button;
+}
+
+void TFmain::addEntry(QToolButton *button, Guard guard, const QString &permission,
+                      std::function<void()> open) {
+    connect(button, &QToolButton::clicked, this,
+            [this, e = Entry{guard, permission, std::move(open)}] {
+                if (passGuard(e) && e.open)
+                    e.open();
+            });
+}
+
+bool TFmain::passGuard(const Entry &e) {
+    switch (e.guard) {
+    case Guard::None:
+        return true;
+    case Guard::Administrator:
+        if (DM()->session.czybh == kAdministrator)
+            return true;
+        platform().error(this, QStringLiteral("你没有操作该功能的权限！"));
+        return false;
+    case Guard::Permission:
+        if (DM()->hasPermission(DM()->session.czybh, e.permission))
+            return true;
+        platform().error(this, QStringLiteral("你没有操作权限！"));
+        return false;
+    }
+    return false;
+}
+
+void TFmain::showInWorkArea(QWidget *screen) {
+    if (screen->parentWidget() != RzPanel4) {
+        screen->setParent(RzPanel4, Qt::Widget);
+        screen->setGeometry(RzPanel4->rect());
+    }
+    screen->show();
+    screen->raise();
+}
+
+void TFmain::showEvent(QShowEvent *e) {
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFmain::FormShow() {
+    setGeometry(platform().workArea());
+    const Session &s = DM()->session;
+    RzStatusPane1->setText(QStringLiteral("使用单位：") + s.dwmc);
+    RzStatusPane2->setText(QStringLiteral("当前操作员：") + s.dwmc + QStringLiteral(" - ") + s.czymc);
+    RzStatusPane3->setText(QStringLiteral("当前时间：") + dateText(platform().today()));
+    markLapsedCards();
+}
+
+void TFmain::markLapsedCards() {
+    try {
+        DM()->runQuery(DM()->Qry,
+                       QStringLiteral("update d_kpxx set f_flag='欠费' where f_gqrq=:today and "
+                                      "f_kplb in(select f_bh from d_kplx where f_lb='4')"),
+                       {{QStringLiteral("today"), dateText(platform().today())}}, false);
+    } catch (const DbError &) {
+        // A failed marking leaves the cards as they were; nothing to report.
+    }
+}
+
+void TFmain::closeEvent(QCloseEvent *e) {
+    if (!platform().question(this, QStringLiteral("您确实要退出系统吗？"))) {
+        e->ignore();
+        return;
+    }
+    runExitBackup(*DM(), platform().now());
+    e->accept();
+    emit exitConfirmed();
+}
+
+bool TFmain::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && event != m_lastKey) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && !QApplication::activeModalWidget()) {
+            // A key goes up the parents while no one accepts it; act once.
+            m_lastKey = event;
+            forwardFunctionKey(static_cast<QKeyEvent *>(event)->key());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFmain::forwardFunctionKey(int) {}
