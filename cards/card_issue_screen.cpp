@@ -1,0 +1,374 @@
+#include "cards/card_issue_screen.h"
+
+#include "app/data_module.h"
+#include "app/numbers.h"
+#include "cards/card_rules.h"
+#include "ui/key_filters.h"
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *lineEdit(QWidget *parent, const char *name) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QLabel *label(QWidget *parent, const char *name) {
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QDateEdit *dateEdit(QWidget *parent, const char *name) {
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// Buttons never act on Enter: the card reader ends every number with Enter.
+QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QWidget *page(QStackedWidget *stack, QFormLayout *&form) {
+    auto *w = new QWidget(stack);
+    form = new QFormLayout(w);
+    form->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(w);
+    return w;
+}
+
+} // namespace
+
+TFhykfk::TFhykfk(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Fhykfk"));
+    setWindowTitle(QStringLiteral(" 会员卡办理"));
+
+    auto *heading = new QLabel(QStringLiteral("会员卡办理"), this);
+    QFont hf = heading->font();
+    hf.setPointSize(hf.pointSize() + 6);
+    hf.setBold(true);
+    heading->setFont(hf);
+    heading->setAlignment(Qt::AlignCenter);
+
+    Ehykh = lineEdit(this, "Ehykh");
+    Ehykh->setMaxLength(20);
+    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("刷卡"));
+    Clx = new QComboBox(this);
+    Clx->setObjectName(QStringLiteral("Clx"));
+    Clx->setEditable(false);
+    Drq = dateEdit(this, "Drq");
+    Ekhmc = lineEdit(this, "Ekhmc");
+    Cxb = new QComboBox(this);
+    Cxb->setObjectName(QStringLiteral("Cxb"));
+    Cxb->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    Cxb->setCurrentIndex(0);
+    Edwmc = lineEdit(this, "Edwmc");
+    Elxdh = lineEdit(this, "Elxdh");
+    Ebz = lineEdit(this, "Ebz");
+    Emm1 = lineEdit(this, "Emm1");
+    Emm2 = lineEdit(this, "Emm2");
+    for (QLineEdit *e : {Emm1, Emm2}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    }
+
+    // One page per category behind index 1..4; index 0 is the empty page of
+    // a type whose category is unknown.
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    QFormLayout *f = nullptr;
+    page(m_pages, f);
+    page(m_pages, f);
+    Ecsjf = lineEdit(m_pages, "Ecsjf");
+    f->addRow(QStringLiteral("卡内初始积分 ："), Ecsjf);
+    page(m_pages, f);
+    Esjje1 = lineEdit(m_pages, "Esjje1");
+    Eknje1 = lineEdit(m_pages, "Eknje1");
+    Lcz = label(m_pages, "Lcz");
+    f->addRow(QStringLiteral("实际金额 ："), Esjje1);
+    f->addRow(QStringLiteral("卡内金额 ："), Eknje1);
+    f->addRow(QString(), Lcz);
+    page(m_pages, f);
+    Esjje2 = lineEdit(m_pages, "Esjje2");
+    Exfcs = lineEdit(m_pages, "Exfcs");
+    Ljc = label(m_pages, "Ljc");
+    f->addRow(QStringLiteral("实际金额 ："), Esjje2);
+    f->addRow(QStringLiteral("消费次数 ："), Exfcs);
+    f->addRow(QString(), Ljc);
+    page(m_pages, f);
+    Esjje3 = lineEdit(m_pages, "Esjje3");
+    Ddqrq = dateEdit(m_pages, "Ddqrq");
+    Lby = label(m_pages, "Lby");
+    f->addRow(QStringLiteral("实际金额 ："), Esjje3);
+    f->addRow(QStringLiteral("有效时间 ："), Ddqrq);
+    f->addRow(QString(), Lby);
+
+    // Amounts and points may carry decimals, uses are whole numbers.
+    for (QLineEdit *e : {Ecsjf, Esjje1, Eknje1, Esjje2, Esjje3})
+        acceptDecimalKeys(e);
+    acceptDigitKeys(Exfcs);
+
+    XPButton1 = button(this, "XPButton1", QStringLiteral("保存"));
+    XPButton2 = button(this, "XPButton2", QStringLiteral("关闭"));
+
+    auto *card = new QHBoxLayout;
+    card->addWidget(Ehykh, 1);
+    card->addWidget(SpeedButton1);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("会员卡号 ："), card);
+    form->addRow(QStringLiteral("会员卡类型 ："), Clx);
+    form->addRow(m_pages);
+    form->addRow(QStringLiteral("办理时间 ："), Drq);
+    form->addRow(QStringLiteral("会员姓名 ："), Ekhmc);
+    form->addRow(QStringLiteral("性 别 ："), Cxb);
+    form->addRow(QStringLiteral("单位名称 ："), Edwmc);
+    form->addRow(QStringLiteral("联系电话 ："), Elxdh);
+    form->addRow(QStringLiteral("备  注 ："), Ebz);
+    form->addRow(QStringLiteral("客户密码 ："), Emm1);
+    form->addRow(QStringLiteral("密码确认 ："), Emm2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(XPButton1);
+    buttons->addWidget(XPButton2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFhykfk::SpeedButton1Click);
+    connect(Clx, &QComboBox::currentIndexChanged, this, &TFhykfk::ClxChange);
+    connect(XPButton1, &QPushButton::clicked, this, &TFhykfk::XPButton1Click);
+    connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFhykfk::shownCategory() const {
+    return m_pages->currentIndex();
+}
+
+void TFhykfk::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFhykfk::FormShow() {
+    guarded(this, [&] {
+        Drq->setDate(platform().today());
+        {
+            const QSignalBlocker block(Clx);
+            DM()->fillCodeList(Clx, DM()->Qry,
+                               QStringLiteral("select f_bh,f_mc from d_kplx order by f_bh"));
+        }
+        reset();
+    });
+    Ehykh->setFocus();
+}
+
+void TFhykfk::reset() {
+    for (QLineEdit *e : {Ehykh, Ekhmc, Elxdh, Edwmc, Emm1, Emm2})
+        e->clear();
+    showTypePage();
+    Ebz->clear();
+    XPButton1->setEnabled(true);
+}
+
+void TFhykfk::showTypePage() {
+    auto &q = DM()->Qry;
+    DM()->runQuery(q, QStringLiteral("select * from d_kplx where f_bh=:code"),
+                   {{QStringLiteral("code"), TDM::codeOfEntry(Clx->currentText())}}, true);
+    int category = 0;
+    double fee = 0;
+    qint64 value = 0;
+    if (q.next()) {
+        category = categoryOf(q.value(QStringLiteral("f_lb")).toString());
+        fee = q.value(QStringLiteral("f_je")).toDouble();
+        value = q.value(QStringLiteral("f_sz")).toLongLong();
+    }
+    q.finish();
+    const QString rule = typeRuleText(category, fee, value);
+    switch (category) {
+    case PointsCard:
+        Ecsjf->setText(QStringLiteral("0"));
+        break;
+    case StoredValueCard:
+        Lcz->setText(rule);
+        Esjje1->clear();
+        Eknje1->clear();
+        break;
+    case CountCard:
+        Ljc->setText(rule);
+        Esjje2->clear();
+        Exfcs->clear();
+        break;
+    case PeriodCard:
+        Lby->setText(rule);
+        Esjje3->setText(shortestDecimal(fee));
+        Ddqrq->setDate(addMonthsClamped(platform().today(), static_cast<int>(value)));
+        break;
+    default:
+        category = 0;
+        break;
+    }
+    m_pages->setCurrentIndex(category);
+}
+
+void TFhykfk::SpeedButton1Click() {
+    Ehykh->clear();
+    Ehykh->setFocus();
+}
+
+void TFhykfk::ClxChange() {
+    guarded(this, [&] { showTypePage(); });
+}
+
+void TFhykfk::XPButton1Click() {
+    guarded(this, [&] { save(); });
+}
+
+void TFhykfk::save() {
+    const QString kmh = Ehykh->text().trimmed();
+    const QString name = Ekhmc->text().trimmed();
+    if (kmh.isEmpty() || name.isEmpty()) {
+        platform().error(this, QStringLiteral("会员卡号和会员姓名不能为空！"));
+        (kmh.isEmpty() ? Ehykh : Ekhmc)->setFocus();
+        return;
+    }
+    const QString password = Emm1->text().trimmed();
+    if (password != Emm2->text().trimmed()) {
+        platform().error(this, QStringLiteral("两次输入的密码不一致！"));
+        Emm1->clear();
+        Emm2->clear();
+        Emm1->setFocus();
+        return;
+    }
+    auto &q = DM()->Qry;
+    DM()->runQuery(q, QStringLiteral("select f_id from d_kpxx where f_kmh=:kmh"),
+                   {{QStringLiteral("kmh"), kmh}}, true);
+    const bool taken = q.next();
+    q.finish();
+    if (taken) {
+        platform().error(this, QStringLiteral("会员卡号重复！"));
+        Ehykh->setFocus();
+        return;
+    }
+    // A card must belong to a type of a known category: without one it
+    // would show no type and no value on every other screen.
+    const int category = shownCategory();
+    if (category == 0) {
+        platform().error(this, QStringLiteral("请选择会员卡类型！"));
+        Clx->setFocus();
+        return;
+    }
+    QList<QLineEdit *> required;
+    switch (category) {
+    case PointsCard:
+        required = {Ecsjf};
+        break;
+    case StoredValueCard:
+        required = {Esjje1, Eknje1};
+        break;
+    case CountCard:
+        required = {Esjje2, Exfcs};
+        break;
+    default:
+        required = {Esjje3};
+        break;
+    }
+    for (QLineEdit *e : required) {
+        if (e->text().trimmed().isEmpty()) {
+            platform().error(this, category == PointsCard ? QStringLiteral("初始积分不能为空！")
+                                                          : QStringLiteral("数值不能为空！"));
+            e->setFocus();
+            return;
+        }
+    }
+
+    const QString issueDate = dateText(Drq->date());
+    try {
+        double initial = 0, balance = 0, points = 0;
+        qint64 uses = 0;
+        QString expiry = issueDate;
+        switch (category) {
+        case PointsCard:
+            points = requireNumber(Ecsjf->text());
+            break;
+        case StoredValueCard:
+            initial = requireNumber(Esjje1->text());
+            balance = requireNumber(Eknje1->text());
+            break;
+        case CountCard:
+            initial = requireNumber(Esjje2->text());
+            uses = requireInteger(Exfcs->text());
+            break;
+        default:
+            initial = requireNumber(Esjje3->text());
+            expiry = dateText(Ddqrq->date());
+            break;
+        }
+        DM()->runQuery(
+            q,
+            QStringLiteral(
+                "insert into "
+                "d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,f_csje,f_syje,"
+                "f_sycs,f_gqrq,f_knjf,f_flag,f_bz,f_sj,f_gssj,f_czy) "
+                "values(:kmh,:knmm,:khmc,:khxb,:dwmc,:dh,:kplb,:blrq,:csje,:syje,:sycs,:gqrq,"
+                ":knjf,'正常',:bz,:sj,'-',:czy)"),
+            {{QStringLiteral("kmh"), kmh},
+             {QStringLiteral("knmm"), password},
+             {QStringLiteral("khmc"), name},
+             {QStringLiteral("khxb"), Cxb->currentText().trimmed()},
+             {QStringLiteral("dwmc"), Edwmc->text().trimmed()},
+             {QStringLiteral("dh"), Elxdh->text().trimmed()},
+             {QStringLiteral("kplb"), TDM::codeOfEntry(Clx->currentText())},
+             {QStringLiteral("blrq"), issueDate},
+             {QStringLiteral("csje"), initial},
+             {QStringLiteral("syje"), balance},
+             {QStringLiteral("sycs"), uses},
+             {QStringLiteral("gqrq"), expiry},
+             {QStringLiteral("knjf"), points},
+             {QStringLiteral("bz"), Ebz->text().trimmed()},
+             {QStringLiteral("sj"), stampText(platform().now())},
+             {QStringLiteral("czy"), DM()->session.czybh}},
+            false);
+    } catch (const DbError &) {
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    platform().information(this, QStringLiteral("数据保存成功！"));
+    accept();
+}
+
+namespace {
+QPointer<TFhykfk> g_screen;
+}
+
+TFhykfk *Fhykfk() {
+    if (!g_screen) {
+        g_screen = new TFhykfk;
+        // Lives for the run; goes when the event loop ends, before the application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete g_screen; });
+    }
+    return g_screen;
+}

@@ -1,0 +1,163 @@
+#include "cards/card_picker.h"
+
+#include "app/data_module.h"
+#include "cards/card_issue_screen.h"
+#include "ui/data_grid.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCardColumns = QStringLiteral(
+    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a ");
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
+
+QString pickerStartStatement() {
+    return kCardColumns + QStringLiteral("where f_flag='正常' order by a.f_kmh");
+}
+
+TFselkp::TFselkp(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Fselkp"));
+    setWindowTitle(QStringLiteral(" 选择会员卡"));
+    resize(900, 520);
+
+    auto *heading = new QLabel(QStringLiteral("选择会员卡"), this);
+    QFont hf = heading->font();
+    hf.setPointSize(hf.pointSize() + 6);
+    hf.setBold(true);
+    heading->setFont(hf);
+    heading->setAlignment(Qt::AlignCenter);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("查询"));
+    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("新办会员卡"));
+    XPButton2 = button(this, "XPButton2", QStringLiteral("确定(&O)"));
+    XPButton3 = button(this, "XPButton3", QStringLiteral("取消(&C)"));
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->addColumn(QStringLiteral("会员卡号"), QStringLiteral("f_kmh"));
+    DBGrid1->addColumn(QStringLiteral("会员姓名"), QStringLiteral("f_khmc"));
+    DBGrid1->addColumn(QStringLiteral("卡类型"), QStringLiteral("kplb"));
+    DBGrid1->addColumn(QStringLiteral("联系电话"), QStringLiteral("f_dh"));
+    DBGrid1->addColumn(QStringLiteral("卡内余额"), QStringLiteral("f_syje"), &DataGrid::money);
+    DBGrid1->addColumn(QStringLiteral("状态"), QStringLiteral("f_flag"));
+    DBGrid1->addColumn(QStringLiteral("办理日期"), QStringLiteral("f_blrq"));
+    DBGrid1->addColumn(QStringLiteral("卡内积分"), QStringLiteral("f_knjf"));
+    DBGrid1->addColumn(QStringLiteral("备注"), QStringLiteral("f_bz"));
+
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("卡号/姓名/手机号 ："), this));
+    search->addWidget(Edit1, 1);
+    search->addWidget(SpeedButton1);
+    search->addStretch();
+    search->addWidget(SpeedButton2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(XPButton2);
+    buttons->addWidget(XPButton3);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addLayout(search);
+    lay->addWidget(DBGrid1, 1);
+    lay->addLayout(buttons);
+
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFselkp::SpeedButton1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFselkp::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TFselkp::SpeedButton2Click);
+    connect(XPButton2, &QPushButton::clicked, this, &TFselkp::XPButton2Click);
+    connect(DBGrid1, &DataGrid::activated, this, &TFselkp::XPButton2Click);
+    // Esc reaches QDialog::reject as well.
+    connect(XPButton3, &QPushButton::clicked, this, &QDialog::reject);
+
+    bindList();
+}
+
+void TFselkp::bindList() {
+    ListQuery *list = DM() ? DM()->Qkpxx : nullptr;
+    if (list == m_bound)
+        return;
+    if (m_bound)
+        disconnect(m_bound, &QObject::destroyed, this, nullptr);
+    m_bound = list;
+    DBGrid1->setList(list);
+    if (list)
+        connect(list, &QObject::destroyed, this, [this] {
+            m_bound = nullptr;
+            DBGrid1->setList(nullptr);
+        });
+}
+
+void TFselkp::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFselkp::FormShow() {
+    bindList();
+    Edit1->clear();
+    DBGrid1->view()->setFocus();
+}
+
+void TFselkp::SpeedButton1Click() {
+    const QString text = Edit1->text().trimmed();
+    ListQuery *list = DM()->Qkpxx;
+    try {
+        if (text.isEmpty()) {
+            DM()->runQuery(list, pickerStartStatement());
+        } else {
+            // Contains, matched literally: % and _ typed here are plain characters.
+            DM()->runQuery(
+                list,
+                kCardColumns + QStringLiteral("where f_kmh like :pat escape '\\' or "
+                                              "f_khmc like :pat escape '\\' or "
+                                              "f_dh like :pat escape '\\' order by f_kmh"),
+                {{QStringLiteral("pat"), QLatin1Char('%') + likeEscape(text) + QLatin1Char('%')}});
+        }
+    } catch (const DbError &) {
+        // The list is closed and shows nothing; the picker does not report it.
+    }
+}
+
+void TFselkp::SpeedButton2Click() {
+    TFhykfk *issue = Fhykfk();
+    issue->setMode(QStringLiteral("add"));
+    issue->exec();
+}
+
+void TFselkp::XPButton2Click() {
+    if (DM()->Qkpxx->recordCount() > 0)
+        accept();
+}
+
+namespace {
+QPointer<TFselkp> g_picker;
+}
+
+TFselkp *Fselkp() {
+    if (!g_picker) {
+        g_picker = new TFselkp;
+        // Lives for the run; goes when the event loop ends, before the application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete g_picker; });
+    }
+    return g_picker;
+}
