@@ -144,6 +144,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton14, G::None, perm, {});
     addEntry(SpeedButton24, G::Permission, QStringLiteral("刷卡记录"), {});
     addEntry(SpeedButton7, G::Permission, QStringLiteral("会员卡办理"), {});
+    addEntry(SpeedButton6, G::Permission, QStringLiteral("会员卡办理"), {});
     addEntry(SpeedButton8, G::Permission, QStringLiteral("会员卡查账"), {});
     addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), {});
     addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), {});
@@ -152,6 +153,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton15, G::Permission, QStringLiteral("统计查询"), {});
     addEntry(SpeedButton16, G::Permission, QStringLiteral("统计查询"), {});
     addEntry(SpeedButton20, G::Permission, QStringLiteral("统计查询"), {});
+    addEntry(SpeedButton22, G::Administrator, perm, {});
     addEntry(SpeedButton17, G::Administrator, perm, {});
     addEntry(SpeedButton18, G::None, perm, {});
     addEntry(SpeedButton19, G::Permission, QStringLiteral("数据维护"), {});
@@ -160,6 +162,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
             m_about = new TFabout(this);
         m_about->exec();
     });
+    addEntry(SpeedButton23, G::Administrator, perm, {});
     addEntry(SpeedButton25, G::None, perm, {});
 
     qApp->installEventFilter(this);
@@ -217,7 +220,11 @@ void TFmain::showEvent(QShowEvent *e) {
 }
 
 void TFmain::FormShow() {
-    setGeometry(platform().workArea());
+    // The frame (title bar, borders) goes inside the work area too.
+    const QRect area = platform().workArea();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    move(area.topLeft());
+    resize(area.size() - frame);
     const Session &s = DM()->session;
     RzStatusPane1->setText(QStringLiteral("使用单位：") + s.dwmc);
     RzStatusPane2->setText(QStringLiteral("当前操作员：") + s.dwmc + QStringLiteral(" - ") + s.czymc);

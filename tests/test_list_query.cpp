@@ -1,0 +1,102 @@
+// The paging list model: counts, pages, current row, footer figures.
+#include "app/list_query.h"
+#include "support/fixture.h"
+#include "ui/data_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QTableView>
+#include <QtTest>
+
+class TestListQuery : public QObject {
+    Q_OBJECT
+
+    static void addRecords(Fixture &fx, int n) {
+        Transaction t(fx.dm().Conn());
+        for (int i = 0; i < n; ++i)
+            fx.exec("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,f_czwz)"
+                    " values(:k,'1','会员',:je,:je,'2024-01-01','10:00:00','','0000',0)",
+                    {{"k", QString::number(i)}, {"je", 0.10}});
+        t.commit();
+    }
+
+private slots:
+    void pagesThroughManyRows() {
+        Fixture fx;
+        addRecords(fx, 1000);
+        ListQuery *q = fx.dm().Qxsjl;
+        QAbstractItemModelTester tester(q, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        q->open();
+        QCOMPARE(q->rowCount(), 1000);
+        QCOMPARE(q->currentRow(), 0);
+        // Rows come from different pages and keep their order.
+        QCOMPARE(q->value(0, "f_kmh").toString(), QStringLiteral("0"));
+        QCOMPARE(q->value(700, "f_kmh").toString(), QStringLiteral("700"));
+        QCOMPARE(q->value(999, "f_kmh").toString(), QStringLiteral("999"));
+        QCOMPARE(q->value(3, "f_xfsj").toString(), QStringLiteral("2024-01-01 10:00:00"));
+        QCOMPARE(q->value(3, "kplb").toString(), QStringLiteral("积分卡"));
+        QCOMPARE(q->value(3, "f_wz").toString(), QStringLiteral("本店"));
+        const QVariantList f = q->aggregates({"count(*)", "sum(f_xfje)"});
+        QCOMPARE(f.at(0).toInt(), 1000);
+        QCOMPARE(QString::number(f.at(1).toDouble(), 'f', 2), QStringLiteral("100.00"));
+        int streamed = 0;
+        q->forEachRow([&](const QSqlRecord &) { ++streamed; });
+        QCOMPARE(streamed, 1000);
+    }
+
+    void boundStatementAndRefresh() {
+        Fixture fx;
+        addRecords(fx, 10);
+        ListQuery *q = fx.dm().Qskjl;
+        fx.dm().runQuery(q, "select * from d_xsjl where f_kmh>=:k order by f_id", {{"k", "5"}});
+        QCOMPARE(q->recordCount(), 5);
+        q->setCurrentRow(3);
+        fx.exec("update d_xsjl set f_bz='改' where f_kmh='8'");
+        q->refresh();
+        QCOMPARE(q->currentRow(), 3);
+        QCOMPARE(q->current("f_bz").toString(), QStringLiteral("改"));
+        QVERIFY(q->locate("f_kmh", "6"));
+        QCOMPARE(q->currentRow(), 1);
+        fx.exec("delete from d_xsjl");
+        q->refresh();
+        QVERIFY(q->isEmpty());
+        QCOMPARE(q->currentRow(), -1);
+    }
+
+    void failedStatementLeavesListClosed() {
+        Fixture fx;
+        ListQuery *q = fx.dm().Qskjl;
+        QVERIFY_THROWS_EXCEPTION(DbError, fx.dm().runQuery(q, "select * from nosuch"));
+        QVERIFY(!q->isOpen());
+        QCOMPARE(q->rowCount(), 0);
+    }
+
+    void calculatedRuleText() {
+        Fixture fx;
+        fx.dm().Qlx->open();
+        QCOMPARE(fx.dm().Qlx->value(0, "ms").toString(), QStringLiteral("每消费10元积1分"));
+        QCOMPARE(fx.dm().Qlx->value(1, "ms").toString(), QStringLiteral("每交费100元,卡内充值110元"));
+    }
+
+    void gridFollowsCurrentRowAndShowsFooter() {
+        Fixture fx;
+        addRecords(fx, 300);
+        DataGrid grid;
+        grid.setList(fx.dm().Qxsjl);
+        grid.addColumn("会员卡号", "f_kmh");
+        grid.addColumn("消费金额", "f_xfje", DataGrid::money);
+        grid.addColumn("没有的列", "f_nosuch");
+        grid.addFooter("f_xfje", "sum(f_xfje)", DataGrid::money);
+        fx.dm().Qxsjl->open();
+        grid.updateFooter();
+        QCOMPARE(grid.footerText("f_xfje"), QStringLiteral("30.00"));
+        QCOMPARE(grid.view()->model()->index(299, 1).data().toString(), QStringLiteral("0.10"));
+        QCOMPARE(grid.view()->model()->index(0, 2).data().toString(), QString());
+        grid.view()->selectRow(280);
+        QCOMPARE(fx.dm().Qxsjl->currentRow(), 280);
+        fx.dm().Qxsjl->setCurrentRow(5);
+        QCOMPARE(grid.view()->currentIndex().row(), 5);
+    }
+};
+
+QTEST_MAIN(TestListQuery)
+#include "test_list_query.moc"
