@@ -6,6 +6,43 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+namespace {
+
+// The statement without its final top-level "order by": counts and sums do
+// not need the order, and SQLite cannot flatten an ordered subquery into an
+// aggregate (a million-row count would then read every row).
+QString withoutOrder(const QString &sql) {
+    int depth = 0;
+    int cut = -1;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
+                 (i == 0 || !sql.at(i - 1).isLetterOrNumber()) &&
+                 sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+            int j = i + 5;
+            while (j < sql.size() && sql.at(j).isSpace())
+                ++j;
+            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0)
+                cut = i;
+        }
+    }
+    return cut < 0 ? sql : sql.left(cut);
+}
+
+} // namespace
+
 ListQuery::ListQuery(const QString &connectionName, const QString &name,
                      const QString &statement, QObject *parent)
     : QAbstractTableModel(parent), m_connection(connectionName), m_name(name), m_sql(statement) {}
@@ -46,7 +83,8 @@ void ListQuery::open() {
         for (const auto &c : m_calculated)
             m_fields << c.first;
         q.finish();
-        if (!q.prepare(QStringLiteral("select count(*) from (") + m_sql + QLatin1Char(')')))
+        if (!q.prepare(QStringLiteral("select count(*) from (") + withoutOrder(m_sql) +
+                       QLatin1Char(')')))
             throw DbError(q.lastError());
         bindAll(q);
         execOrThrow(q);
@@ -168,7 +206,7 @@ QVariantList ListQuery::aggregates(const QStringList &expressions) const {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select ") + expressions.join(QLatin1Char(',')) +
-                   QStringLiteral(" from (") + m_sql + QLatin1Char(')')))
+                   QStringLiteral(" from (") + withoutOrder(m_sql) + QLatin1Char(')')))
         throw DbError(q.lastError());
     bindAll(q);
     execOrThrow(q);

@@ -62,6 +62,21 @@ private slots:
         QCOMPARE(q->currentRow(), -1);
     }
 
+    void countsIgnoreOnlyTheFinalOrder() {
+        Fixture fx;
+        addRecords(fx, 5);
+        fx.exec("insert into d_xfjl(f_rq,f_kmh,f_khmc,f_xfje,f_bz,f_czsj,f_czy)"
+                " values('2024-01-02','1','会员',50,'order by x','2024-01-02 09:00:00','0000')");
+        ListQuery *q = fx.dm().Qls;
+        fx.dm().runQuery(q, q->statement() + " order by f_rq");
+        QCOMPARE(q->recordCount(), 6);
+        QCOMPARE(q->aggregates({"sum(f_xfje)"}).at(0).toDouble(), 50.5);
+        fx.dm().runQuery(q, "select * from (select * from d_xfjl order by f_id) "
+                            "where f_bz='order by x' Order  By f_id");
+        QCOMPARE(q->recordCount(), 1);
+        QCOMPARE(q->current("f_bz").toString(), QStringLiteral("order by x"));
+    }
+
     void failedStatementLeavesListClosed() {
         Fixture fx;
         ListQuery *q = fx.dm().Qskjl;

@@ -1,0 +1,89 @@
+// Start-up and list figures on a large database: time from start to the login
+// window shown, and time and extra memory to open the consumption records list
+// over every row with its footer sum.
+//
+//   bench_startup_list [DIR]   (DIR holds hygl.mdb; made with --demo 100000 when missing)
+
+#include "app/data_module.h"
+#include "app/login_window.h"
+#include "app/startup.h"
+#include "db/seed.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+
+// Resident and peak memory of this process in kB.
+QPair<long, long> memoryKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    long rss = 0, hwm = 0;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                rss = line.mid(6).trimmed().split(' ').first().toLong();
+            if (line.startsWith("VmHWM:"))
+                hwm = line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    return {rss, hwm};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hygl-bench");
+    const QString path = QDir(dir).filePath(QStringLiteral("hygl.mdb"));
+    if (!QFile::exists(path)) {
+        QDir().mkpath(dir);
+        std::printf("creating %s with 100000 demo cards...\n", qPrintable(path));
+        QString why;
+        if (!db::createNewDatabase(path, &why) ||
+            !db::addDemoData(path, 100000, QDate::currentDate(), &why)) {
+            std::printf("cannot create the database: %s\n", qPrintable(why));
+            return 1;
+        }
+        sinceStart.restart();
+    }
+
+    QApplication app(argc, argv);
+    Program program;
+    if (!program.start(dir))
+        return 1;
+    TFlogin *login = program.loginWindow();
+    while (!(login->windowHandle() && login->windowHandle()->isExposed()))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("start to login window shown: %lld ms\n",
+                static_cast<long long>(sinceStart.elapsed()));
+
+    TDM *dm = program.dataModule();
+    const auto before = memoryKb();
+    QElapsedTimer t;
+    t.start();
+    ListQuery *list = dm->Qxsjl;
+    list->open();
+    const QVariantList footer = list->aggregates({QStringLiteral("count(*)"),
+                                                  QStringLiteral("sum(f_xfje)")});
+    // The first screenful of rows, as a grid shows them.
+    for (int row = 0; row < 40 && row < list->recordCount(); ++row)
+        list->record(row);
+    const qint64 openMs = t.elapsed();
+    const auto after = memoryKb();
+    std::printf("consumption list: %d rows, footer sum %.2f\n", list->recordCount(),
+                footer.value(1).toDouble());
+    std::printf("open list with footer: %lld ms (goal < 300 ms)\n", static_cast<long long>(openMs));
+    std::printf("extra memory: %ld kB resident, peak %ld kB -> %ld kB (goal < 100 MB)\n",
+                after.first - before.first, before.second, after.second);
+
+    t.restart();
+    list->record(list->recordCount() - 1);
+    std::printf("jump to the last row: %lld ms\n", static_cast<long long>(t.elapsed()));
+    return 0;
+}
