@@ -1,0 +1,157 @@
+#include "db/schema.h"
+
+#include "db/db_error.h"
+
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+// The tables are STRICT so that a value a column cannot hold is refused
+// instead of being stored as something else. Nothing here enforces business
+// rules: the screens test duplicates and statuses themselves. The few
+// defaults only fill values that every writer sets anyway.
+const char *const kStatements[] = {
+    // Operators and their permissions.
+    R"(create table d_czy (
+        f_bh text,
+        f_mc text,
+        f_mm text
+    ) strict)",
+    R"(create table d_czyqx (
+        f_czybh text,
+        f_czqx text
+    ) strict)",
+
+    // The using unit; the program reads the row with f_id 1.
+    R"(create table d_dwxx (
+        f_id integer,
+        f_dwmc text
+    ) strict)",
+
+    // Card types. f_sz is a 16-bit whole number: 1.5, '1.5' and 40000 are
+    // refused (STRICT refuses the fractions, the check the range).
+    R"(create table d_kplx (
+        f_id integer primary key autoincrement,
+        f_bh text,
+        f_mc text,
+        f_lb text,
+        f_sz integer check (f_sz between -32768 and 32767),
+        f_je real
+    ) strict)",
+
+    // Member levels (discount bands of points cards).
+    R"(create table d_hyjb (
+        f_id integer primary key autoincrement,
+        f_mc text,
+        f_yh real,
+        f_xx integer,
+        f_sx integer
+    ) strict)",
+
+    // Member cards.
+    R"(create table d_kpxx (
+        f_id integer primary key autoincrement,
+        f_kmh text,
+        f_knmm text,
+        f_khmc text,
+        f_khxb text,
+        f_dwmc text,
+        f_dh text,
+        f_kplb text,
+        f_blrq text,
+        f_csje real default 0,
+        f_syje real default 0,
+        f_sycs integer default 0,
+        f_gqrq text,
+        f_knjf real default 0,
+        f_flag text,
+        f_bz text,
+        f_sj text,
+        f_gssj text default '-',
+        f_czy text
+    ) strict)",
+
+    // Consumption records.
+    R"(create table d_xsjl (
+        f_id integer primary key autoincrement,
+        f_kmh text,
+        f_kplb text,
+        f_khmc text,
+        f_je real,
+        f_xfje real,
+        f_rq text,
+        f_sj text,
+        f_bz text,
+        f_czy text,
+        f_czwz integer default 0
+    ) strict)",
+
+    // Renewal and top-up records. f_kplb is read by the renewal records
+    // browser but written by nothing.
+    R"(create table d_xfjl (
+        f_id integer primary key autoincrement,
+        f_rq text,
+        f_kmh text,
+        f_khmc text,
+        f_xfje real,
+        f_bz text,
+        f_czsj text,
+        f_czy text,
+        f_kplb text
+    ) strict)",
+
+    // Points exchange records; f_kplb holds the type NAME here.
+    R"(create table d_jfjl (
+        f_id integer primary key autoincrement,
+        f_rq text,
+        f_kmh text,
+        f_kplb text,
+        f_khmc text,
+        f_xfje real,
+        f_lw text,
+        f_bz text,
+        f_czsj text,
+        f_czy text
+    ) strict)",
+
+    // Where the screens search: card numbers, statuses, expiry dates, record
+    // dates, permissions and type codes.
+    "create index ix_kpxx_kmh on d_kpxx (f_kmh)",
+    "create index ix_kpxx_gqrq on d_kpxx (f_gqrq)",
+    "create index ix_kpxx_flag on d_kpxx (f_flag)",
+    "create index ix_xsjl_rq on d_xsjl (f_rq)",
+    "create index ix_xsjl_kmh on d_xsjl (f_kmh)",
+    "create index ix_xfjl_rq on d_xfjl (f_rq)",
+    "create index ix_xfjl_kmh on d_xfjl (f_kmh)",
+    "create index ix_jfjl_rq on d_jfjl (f_rq)",
+    "create index ix_jfjl_kmh on d_jfjl (f_kmh)",
+    "create index ix_czyqx_czybh on d_czyqx (f_czybh)",
+    "create index ix_kplx_bh on d_kplx (f_bh)",
+};
+
+} // namespace
+
+void createSchema(QSqlDatabase &db) {
+    if (!db.transaction())
+        throw DbError(db.lastError());
+    try {
+        QSqlQuery q(db);
+        for (const char *sql : kStatements)
+            execOrThrow(q, QString::fromUtf8(sql));
+        // Pragmas take no bound values; both numbers are our own constants.
+        execOrThrow(q, QStringLiteral("pragma application_id = %1").arg(kApplicationId));
+        execOrThrow(q, QStringLiteral("pragma user_version = %1").arg(kSchemaVersion));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QSqlError e = db.lastError();
+        db.rollback();
+        throw DbError(e);
+    }
+}
+
+} // namespace db

@@ -1,0 +1,407 @@
+// The database file: schema rules, opening and verifying, compaction,
+// restore, new databases and demo data.
+
+#include "db/engine.h"
+#include "db/schema.h"
+#include "db/seed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// A connection opened by openDatabase for one test, removed at its end.
+class Opened {
+  public:
+    explicit Opened(const QString &path) : m_name(QStringLiteral("test-%1").arg(++s_count)) {
+        QString why;
+        m_ok = db::openDatabase(m_name, path, &why);
+        if (!m_ok)
+            qWarning() << why;
+    }
+    ~Opened() {
+        { QSqlDatabase::database(m_name, false).close(); }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool ok() const { return m_ok; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+    // The first column of the first row of sql, or an invalid value.
+    QVariant value(const QString &sql) const {
+        QSqlQuery q(db());
+        if (!q.exec(sql) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    bool exec(const QString &sql, const QVariantList &binds = {}) const {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        return q.exec();
+    }
+
+  private:
+    static inline int s_count = 0;
+    QString m_name;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestDbEngine : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void newDatabase();
+    void cardTypeValueRange_data();
+    void cardTypeValueRange();
+    void moneyStaysExact();
+    void refusesWhatIsNotOurs_data();
+    void refusesWhatIsNotOurs();
+    void openSetsEngineOptions();
+    void compactInto();
+    void restoreFrom_data();
+    void restoreFrom();
+    void demoData();
+
+  private:
+    // A new database in a fresh temporary directory.
+    QString newDatabase(QTemporaryDir &dir, const QString &name = QStringLiteral("hygl.mdb")) {
+        const QString path = dir.filePath(name);
+        QString why;
+        if (!db::createNewDatabase(path, &why))
+            qWarning() << why;
+        return path;
+    }
+};
+
+void TestDbEngine::newDatabase() {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    QCOMPARE(int(db::verifyFile(path)), int(db::OpenResult::Ok));
+    {
+        Opened o(path);
+        QVERIFY(o.ok());
+        QCOMPARE(o.value("select f_dwmc from d_dwxx where f_id=1").toString().isEmpty(), false);
+        QCOMPARE(o.value("select f_mc||'/'||f_mm from d_czy where f_bh='0000'").toString(),
+                 QStringLiteral("管理员/admin"));
+        QCOMPARE(o.value("select count(distinct f_czqx) from d_czyqx where f_czybh='0000'").toInt(),
+                 7);
+        QCOMPARE(o.value("select group_concat(f_bh||f_lb, ',') from "
+                         "(select * from d_kplx order by f_id)")
+                     .toString(),
+                 QStringLiteral("11,22,33,44"));
+        QCOMPARE(o.value("select f_bh from d_kplx where f_mc='积分卡'").toString(),
+                 QStringLiteral("1"));
+        QVERIFY(o.value("select count(*) from d_hyjb").toInt() >= 2);
+    }
+
+    // Never over an existing file, whatever it holds.
+    const QByteArray before = readAll(path);
+    QString why;
+    QVERIFY(!db::createNewDatabase(path, &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(readAll(path), before);
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    writeAll(text, "hello");
+    QVERIFY(!db::createNewDatabase(text));
+    QCOMPARE(readAll(text), QByteArray("hello"));
+}
+
+void TestDbEngine::cardTypeValueRange_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1.5") << QVariant(1.5) << false;
+    QTest::newRow("'1.5' as text") << QVariant(QStringLiteral("1.5")) << false;
+    QTest::newRow("40000") << QVariant(40000) << false;
+    QTest::newRow("'40000' as text") << QVariant(QStringLiteral("40000")) << false;
+    QTest::newRow("-32769") << QVariant(-32769) << false;
+    QTest::newRow("'abc'") << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("32767") << QVariant(32767) << true;
+    QTest::newRow("-32768") << QVariant(-32768) << true;
+    QTest::newRow("'12' as text") << QVariant(QStringLiteral("12")) << true;
+}
+
+void TestDbEngine::cardTypeValueRange() {
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    Opened o(newDatabase(dir));
+    QVERIFY(o.ok());
+    QCOMPARE(o.exec("update d_kplx set f_sz=? where f_bh='2'", {value}), accepted);
+    QCOMPARE(o.value("select f_sz from d_kplx where f_bh='2'").toInt(),
+             accepted ? value.toInt() : 110);
+}
+
+void TestDbEngine::moneyStaysExact() {
+    QTemporaryDir dir;
+    Opened o(newDatabase(dir));
+    QVERIFY(o.ok());
+    QVERIFY(o.exec("insert into d_kpxx(f_kmh,f_kplb,f_syje) values('001','2',0)"));
+    QVERIFY(o.db().transaction());
+    QSqlQuery q(o.db());
+    QVERIFY(q.prepare("update d_kpxx set f_syje=round(f_syje + :x, 4) where f_kmh='001'"));
+    for (int i = 0; i < 10000; ++i) {
+        q.bindValue(QStringLiteral(":x"), 0.10);
+        QVERIFY(q.exec());
+    }
+    QVERIFY(o.db().commit());
+    QCOMPARE(o.value("select f_syje from d_kpxx where f_kmh='001'").toDouble(), 1000.0);
+    QVERIFY(o.value("select f_syje = 1000.0 from d_kpxx where f_kmh='001'").toBool());
+}
+
+void TestDbEngine::refusesWhatIsNotOurs_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("missing file") << "missing" << int(db::OpenResult::Missing);
+    QTest::newRow("directory") << "directory" << int(db::OpenResult::Missing);
+    QTest::newRow("empty file") << "empty" << int(db::OpenResult::NotSqlite);
+    QTest::newRow("text file") << "text" << int(db::OpenResult::NotSqlite);
+    QTest::newRow("damaged header") << "damaged" << int(db::OpenResult::NotSqlite);
+    QTest::newRow("foreign SQLite file") << "foreign" << int(db::OpenResult::Foreign);
+    QTest::newRow("our id, tables missing") << "no-tables" << int(db::OpenResult::Foreign);
+    QTest::newRow("newer schema version") << "newer" << int(db::OpenResult::Foreign);
+}
+
+void TestDbEngine::refusesWhatIsNotOurs() {
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hygl.mdb"));
+
+    auto withSqlite = [&](const QStringList &statements) {
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "maker");
+            d.setDatabaseName(path);
+            QVERIFY(d.open());
+            QSqlQuery q(d);
+            for (const QString &s : statements)
+                QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
+            d.close();
+        }
+        QSqlDatabase::removeDatabase("maker");
+    };
+    if (kind == "directory") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hygl.mdb")));
+    } else if (kind == "empty") {
+        writeAll(path, {});
+    } else if (kind == "text") {
+        writeAll(path, "[system]\r\nxpbt=not a database\r\n");
+    } else if (kind == "damaged") {
+        newDatabase(dir);
+        QByteArray bytes = readAll(path);
+        bytes.replace(0, 6, "sqlite");
+        writeAll(path, bytes);
+    } else if (kind == "foreign") {
+        withSqlite({"create table d_kpxx(f_kmh text)"});
+    } else if (kind == "no-tables") {
+        withSqlite({QStringLiteral("pragma application_id=%1").arg(db::kApplicationId),
+                    QStringLiteral("pragma user_version=%1").arg(db::kSchemaVersion),
+                    "create table d_kpxx(f_kmh text)"});
+    } else if (kind == "newer") {
+        newDatabase(dir);
+        withSqlite({QStringLiteral("pragma user_version=%1").arg(db::kSchemaVersion + 1)});
+    }
+    const QByteArray before = readAll(path);
+
+    QCOMPARE(int(db::verifyFile(path)), expected);
+    QString why;
+    QVERIFY(!db::openDatabase(QStringLiteral("refused"), path, &why));
+    QVERIFY(!why.isEmpty());
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("refused")));
+
+    // Neither call creates or changes the file.
+    QCOMPARE(QFileInfo::exists(path), kind != "missing");
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
+             kind == "missing" || kind == "directory" ? 0 : 1);
+}
+
+void TestDbEngine::openSetsEngineOptions() {
+    QTemporaryDir dir;
+    Opened o(newDatabase(dir));
+    QVERIFY(o.ok());
+    QCOMPARE(o.value("pragma journal_mode").toString(), QStringLiteral("delete"));
+    QCOMPARE(o.value("pragma synchronous").toInt(), 2); // FULL
+    QVERIFY(o.value("pragma busy_timeout").toInt() >= 1000);
+    QCOMPARE(o.value("pragma application_id").toInt(), db::kApplicationId);
+}
+
+void TestDbEngine::compactInto() {
+    QTemporaryDir dir;
+    const QString source = newDatabase(dir);
+    {
+        Opened o(source);
+        QVERIFY(o.exec("insert into d_kpxx(f_kmh,f_khmc,f_syje) values('007','张三',12.5)"));
+    }
+    const QByteArray sourceBytes = readAll(source);
+    const QString copy = dir.filePath(QStringLiteral("20240501120000.mdb"));
+    QString why;
+    QVERIFY2(db::compactInto(source, copy, &why), qPrintable(why));
+    QCOMPARE(readAll(source), sourceBytes);
+    QCOMPARE(int(db::verifyFile(copy)), int(db::OpenResult::Ok));
+    {
+        Opened o(copy);
+        QVERIFY(o.ok());
+        QCOMPARE(o.value("select f_khmc||f_syje from d_kpxx where f_kmh='007'").toString(),
+                 QStringLiteral("张三12.5"));
+        QCOMPARE(o.value("select count(*) from d_kplx").toInt(), 4);
+    }
+
+    // An existing target is refused and left alone.
+    const QString taken = dir.filePath(QStringLiteral("taken.mdb"));
+    writeAll(taken, "keep me");
+    QVERIFY(!db::compactInto(source, taken, &why));
+    QCOMPARE(readAll(taken), QByteArray("keep me"));
+
+    // A source that is not ours leaves no target behind.
+    const QString notOurs = dir.filePath(QStringLiteral("notes.txt"));
+    writeAll(notOurs, "text");
+    const QString target = dir.filePath(QStringLiteral("never.mdb"));
+    QVERIFY(!db::compactInto(notOurs, target));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestDbEngine::restoreFrom_data() {
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("a backup of ours") << "ours" << true;
+    QTest::newRow("missing backup") << "missing" << false;
+    QTest::newRow("text file") << "text" << false;
+    QTest::newRow("foreign SQLite file") << "foreign" << false;
+    QTest::newRow("damaged database") << "damaged" << false;
+}
+
+void TestDbEngine::restoreFrom() {
+    QFETCH(QString, backup);
+    QFETCH(bool, restored);
+    QTemporaryDir dir;
+    const QString target = newDatabase(dir);
+    {
+        Opened o(target);
+        QVERIFY(o.exec("insert into d_kpxx(f_kmh) values('current')"));
+    }
+    const QByteArray targetBytes = readAll(target);
+
+    QTemporaryDir backupDir;
+    const QString from = backupDir.filePath(QStringLiteral("backup.mdb"));
+    if (backup == "ours" || backup == "damaged") {
+        newDatabase(backupDir, QStringLiteral("backup.mdb"));
+        Opened o(from);
+        QVERIFY(o.exec("insert into d_kpxx(f_kmh) values('from backup')"));
+    }
+    if (backup == "damaged") {
+        // Clobber the last page of an otherwise valid file.
+        QByteArray bytes = readAll(from);
+        bytes.replace(bytes.size() - 2048, 2048, QByteArray(2048, '\x5a'));
+        writeAll(from, bytes);
+    } else if (backup == "text") {
+        writeAll(from, "not a database");
+    } else if (backup == "foreign") {
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "maker");
+            d.setDatabaseName(from);
+            QVERIFY(d.open());
+            QSqlQuery(d).exec("create table t(x)");
+            d.close();
+        }
+        QSqlDatabase::removeDatabase("maker");
+    }
+
+    QString why;
+    QCOMPARE(db::restoreFrom(from, target, &why), restored);
+    if (restored) {
+        Opened o(target);
+        QVERIFY(o.ok());
+        QCOMPARE(o.value("select group_concat(f_kmh) from d_kpxx").toString(),
+                 QStringLiteral("from backup"));
+    } else {
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(readAll(target), targetBytes);
+    }
+    // No temporary copy is left beside the database.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("hygl.mdb")});
+}
+
+void TestDbEngine::demoData() {
+    QTemporaryDir dir;
+    const QDate today(2024, 5, 1);
+    const QString a = newDatabase(dir, QStringLiteral("a.mdb"));
+    const QString b = newDatabase(dir, QStringLiteral("b.mdb"));
+    QString why;
+    QVERIFY2(db::addDemoData(a, 40, today, &why), qPrintable(why));
+    QVERIFY2(db::addDemoData(b, 40, today, &why), qPrintable(why));
+    QVERIFY(!db::addDemoData(dir.filePath(QStringLiteral("missing.mdb")), 5, today));
+
+    // Everything the records hold, in order: equal for equal arguments.
+    const QString dump = QStringLiteral(
+        "select group_concat(x, '|') from ("
+        "select f_kmh||f_khmc||f_dh||f_kplb||f_flag||f_gssj||f_syje||f_sycs||f_knjf||f_gqrq as x "
+        "from d_kpxx union all "
+        "select f_kmh||f_rq||f_sj||f_je||f_xfje from d_xsjl union all "
+        "select f_kmh||f_czsj||f_xfje from d_xfjl union all "
+        "select f_kmh||f_czsj||f_xfje||f_lw from d_jfjl)");
+    Opened oa(a);
+    Opened ob(b);
+    QCOMPARE(oa.value(dump).toString(), ob.value(dump).toString());
+
+    QCOMPARE(oa.value("select count(*) from d_kpxx").toInt(), 40);
+    QCOMPARE(oa.value("select count(distinct f_kmh) from d_kpxx").toInt(), 40);
+    QCOMPARE(oa.value("select count(distinct k.f_lb) from d_kpxx a "
+                      "join d_kplx k on k.f_bh=a.f_kplb")
+                 .toInt(),
+             4);
+    QVERIFY(oa.value("select count(*) from d_kpxx where f_flag='正常'").toInt() > 30);
+    QCOMPARE(oa.value("select count(*) from d_kpxx where f_flag<>'正常' and f_gssj='-'").toInt(),
+             0);
+    QCOMPARE(oa.value("select count(*) from d_kpxx where f_kmh not glob '[0-9]*'").toInt(), 0);
+
+    QVERIFY(oa.value("select count(*) from d_xsjl").toInt() >= 40 * 2);
+    QVERIFY(oa.value("select count(*) from d_xfjl").toInt() > 0);
+    QVERIFY(oa.value("select count(*) from d_jfjl").toInt() > 0);
+    // Records are in time order, within ten years up to today, in the text
+    // formats, at this shop, with the card's own type code.
+    QCOMPARE(oa.value("select min(f_rq) >= '2014-05-01' and max(f_rq) <= '2024-05-01' "
+                      "from d_xsjl")
+                 .toInt(),
+             1);
+    QCOMPARE(oa.value("select count(*) from d_xsjl x join d_xsjl y on y.f_id = x.f_id + 1 "
+                      "where y.f_rq||y.f_sj < x.f_rq||x.f_sj")
+                 .toInt(),
+             0);
+    QCOMPARE(oa.value("select count(*) from d_xsjl where f_rq not glob "
+                      "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
+                      "or f_sj not glob '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]' or f_czwz <> 0")
+                 .toInt(),
+             0);
+    QCOMPARE(oa.value("select count(*) from d_xsjl x join d_kpxx a on a.f_kmh=x.f_kmh "
+                      "where a.f_kplb <> x.f_kplb or a.f_khmc <> x.f_khmc")
+                 .toInt(),
+             0);
+    QCOMPARE(
+        oa.value("select count(*) from d_xfjl where f_czsj not glob "
+                 "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'")
+            .toInt(),
+        0);
+    QCOMPARE(oa.value("select count(*) from d_jfjl where f_kplb <> '积分卡'").toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDbEngine)
+#include "test_db_engine.moc"
