@@ -1,0 +1,300 @@
+// Times the consumption screen's card lookups and its confirmation on a large
+// database, each next to the same statements run bare on their own
+// connection. Prints the figures; asserts nothing.
+//
+//   bench_consumption [database]   (default /tmp/bench.mdb; created with
+//                                   100000 demo cards when missing)
+
+#include "app/data_module.h"
+#include "db/engine.h"
+#include "db/seed.h"
+#include "pos/consumption_screen.h"
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A platform that shows nothing and prints nowhere, so the screen runs
+// without blocking; it counts the messages for a sanity check.
+class QuietPlatform : public Platform {
+  public:
+    void error(QWidget *, const QString &t) override { last = t, ++errors; }
+    void information(QWidget *, const QString &t) override { last = t; }
+    bool question(QWidget *, const QString &) override { return true; }
+    void plain(QWidget *, const QString &t) override { last = t, ++errors; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
+    std::unique_ptr<TextPrintJob> textPrintJob() override { return nullptr; }
+    bool hasSpreadsheetApp() override { return false; }
+    bool openWorkbook(const QString &) override { return false; }
+    QDate today() override { return QDate::currentDate(); }
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+    void pause(int) override {}
+    QRect workArea() override { return QRect(0, 0, 1280, 1000); }
+    QString last;
+    int errors = 0;
+};
+
+struct Figures {
+    double median = 0, mean = 0, worst = 0;
+};
+
+Figures figures(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    Figures f;
+    f.median = ms[ms.size() / 2];
+    f.worst = ms.back();
+    for (double v : ms)
+        f.mean += v / ms.size();
+    return f;
+}
+
+// Runs the screen's operation and the bare statements n times each, taking
+// turns so that both see the same caches; setup (when given) runs untimed
+// before each screen operation. Milliseconds.
+std::pair<Figures, Figures> timeBoth(int n, const std::function<void(int)> &setup,
+                                     const std::function<void(int)> &screen,
+                                     const std::function<void(int)> &bare) {
+    std::vector<double> a, b;
+    QElapsedTimer t;
+    for (int i = 0; i < n; ++i) {
+        if (setup)
+            setup(i);
+        t.start();
+        screen(i);
+        a.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        bare(i);
+        b.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return {figures(a), figures(b)};
+}
+
+void report(const char *what, const std::pair<Figures, Figures> &both) {
+    const auto &[screen, bare] = both;
+    std::printf("%-28s screen median %8.3f ms  mean %8.3f  worst %8.3f\n", what, screen.median,
+                screen.mean, screen.worst);
+    std::printf("%-28s bare   median %8.3f ms  mean %8.3f  worst %8.3f   ratio (mean) %.2f\n", "",
+                bare.median, bare.mean, bare.worst, bare.mean > 0 ? screen.mean / bare.mean : 0.0);
+}
+
+void check(bool ok, const QSqlQuery &q) {
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", q.lastError().text().toLocal8Bit().constData());
+        std::exit(1);
+    }
+}
+
+const QString kCardSelect = QStringLiteral(
+    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a ");
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QuietPlatform quiet;
+    setPlatform(&quiet);
+
+    const QString path =
+        QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
+            .absoluteFilePath();
+    if (!QFileInfo::exists(path)) {
+        std::printf("creating %s with 100000 demo cards ...\n", qPrintable(path));
+        QString why;
+        if (!db::createNewDatabase(path, &why) ||
+            !db::addDemoData(path, 100000, QDate::currentDate(), &why)) {
+            std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    // The data module opens hygl.mdb of its program directory: a directory
+    // beside the file with a hard link to it.
+    QTemporaryDir dir(QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX"));
+    const QString linked = dir.path() + QStringLiteral("/hygl.mdb");
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(linked).constData()) != 0) {
+        std::perror("link");
+        return 1;
+    }
+    TDM dm(dir.path());
+    setDM(&dm);
+    if (!dm.DataModuleCreate()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    dm.session.czybh = kAdministrator;
+
+    // The bare side: its own connection with the same settings.
+    const QString bareName = QStringLiteral("bench-bare");
+    if (!db::openDatabase(bareName, linked)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    QSqlDatabase bare = QSqlDatabase::database(bareName);
+
+    // Sample cards: points cards with status "正常", and one member name
+    // that matches exactly one card.
+    std::vector<QString> points;
+    QString uniqueName;
+    {
+        QSqlQuery q(bare);
+        check(q.exec("select f_kmh from d_kpxx where f_kplb='1' and f_flag='正常' limit 2000"), q);
+        while (q.next())
+            points.push_back(q.value(0).toString());
+        check(q.exec("select f_khmc from d_kpxx group by f_khmc having count(*)=1 limit 50"), q);
+        QStringList candidates;
+        while (q.next())
+            candidates << q.value(0).toString();
+        QSqlQuery c(bare);
+        c.prepare(QStringLiteral("select count(*) from d_kpxx where f_khmc like :p escape '\\' "
+                                 "or f_dh like :p escape '\\'"));
+        for (const QString &name : candidates) {
+            c.bindValue(QStringLiteral(":p"),
+                        QLatin1Char('%') + likeEscape(name) + QLatin1Char('%'));
+            check(c.exec() && c.next(), c);
+            if (c.value(0).toInt() == 1) {
+                uniqueName = name;
+                break;
+            }
+        }
+    }
+    if (points.size() < 200 || uniqueName.isEmpty()) {
+        std::fprintf(stderr, "the database lacks demo cards\n");
+        return 1;
+    }
+    {
+        QSqlQuery q(bare);
+        check(q.exec("select (select count(*) from d_kpxx),(select count(*) from d_xsjl)") &&
+                  q.next(),
+              q);
+        std::printf("%s: %s cards, %s consumption records\n", qPrintable(path),
+                    qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()));
+    }
+
+    TFjssk screen;
+    screen.show();
+    auto rnd = [&](int i) { return points[(i * 7919) % points.size()]; };
+
+    // Bare lookup: the same statements, prepared once.
+    QSqlQuery byNumber(bare), typeRow(bare), level(bare), byName(bare);
+    byNumber.prepare(kCardSelect + QStringLiteral("where a.f_kmh=:key"));
+    typeRow.prepare(QStringLiteral("select * from d_kplx where f_bh=:code"));
+    level.prepare(
+        QStringLiteral("select f_yh from d_hyjb where f_xx<=:lo and f_sx>=:hi order by f_id"));
+    byName.prepare(kCardSelect + QStringLiteral("where a.f_khmc like :pat escape '\\' or "
+                                                "a.f_dh like :pat escape '\\' order by a.f_kmh"));
+    auto bareShow = [&](const QSqlRecord &r) {
+        typeRow.bindValue(QStringLiteral(":code"), r.value(QStringLiteral("f_kplb")));
+        check(typeRow.exec(), typeRow);
+        typeRow.next();
+        typeRow.finish();
+        level.bindValue(QStringLiteral(":lo"), r.value(QStringLiteral("f_knjf")).toDouble());
+        level.bindValue(QStringLiteral(":hi"), r.value(QStringLiteral("f_knjf")).toDouble());
+        check(level.exec(), level);
+        level.next();
+        level.finish();
+    };
+    auto bareByNumber = [&](const QString &key) {
+        byNumber.bindValue(QStringLiteral(":key"), key);
+        check(byNumber.exec(), byNumber);
+        QSqlRecord r;
+        if (byNumber.next())
+            r = byNumber.record();
+        byNumber.finish();
+        return r;
+    };
+
+    const int lookups = 500;
+    report("lookup by card number", timeBoth(
+                                        lookups, {},
+                                        [&](int i) {
+                                            screen.Ehykh->setText(rnd(i));
+                                            screen.EhykhEnter();
+                                        },
+                                        [&](int i) { bareShow(bareByNumber(rnd(i))); }));
+
+    const int scans = 20;
+    report("lookup by name fragment",
+           timeBoth(
+               scans, {},
+               [&](int) {
+                   screen.Ehykh->setText(uniqueName);
+                   screen.EhykhEnter();
+               },
+               [&](int) {
+                   bareByNumber(uniqueName);
+                   byName.bindValue(QStringLiteral(":pat"),
+                                    QLatin1Char('%') + likeEscape(uniqueName) + QLatin1Char('%'));
+                   check(byName.exec(), byName);
+                   QSqlRecord r;
+                   if (byName.next())
+                       r = byName.record();
+                   byName.next();
+                   byName.finish();
+                   bareShow(r);
+               }));
+    if (screen.Ekhmc->text() != uniqueName)
+        std::fprintf(stderr, "the name lookup did not find %s\n", qPrintable(uniqueName));
+
+    // Confirmation: a points purchase of 100 on a looked-up card (the lookup
+    // is not timed); the bare side books the same purchase on another card.
+    QSqlQuery insert(bare), update(bare);
+    insert.prepare(QStringLiteral(
+        "insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,f_czwz) "
+        "values(:card,:code,:name,:amount,:charged,:date,:time,:remark,:operator,0)"));
+    update.prepare(QStringLiteral(
+        "update d_kpxx set f_syje=round(coalesce(f_syje,0)-:deduction,4),f_sycs=:uses,"
+        "f_knjf=round(coalesce(f_knjf,0)+:points,4) where f_kmh=:card"));
+    const int purchases = 200;
+    const int errorsBefore = quiet.errors;
+    report("confirmation (transaction)",
+           timeBoth(
+               purchases,
+               [&](int i) {
+                   screen.Ehykh->setText(rnd(i));
+                   screen.EhykhEnter();
+                   screen.Exfje->setText(QStringLiteral("100"));
+               },
+               [&](int) { screen.XPButton1Click(); },
+               [&](int i) {
+                   const QDateTime now = QDateTime::currentDateTime();
+                   const QString card = rnd(i + 1);
+                   insert.bindValue(QStringLiteral(":card"), card);
+                   insert.bindValue(QStringLiteral(":code"), QStringLiteral("1"));
+                   insert.bindValue(QStringLiteral(":name"), QStringLiteral("会员"));
+                   insert.bindValue(QStringLiteral(":amount"), 100.0);
+                   insert.bindValue(QStringLiteral(":charged"), 100.0);
+                   insert.bindValue(QStringLiteral(":date"), now.date().toString(Qt::ISODate));
+                   insert.bindValue(QStringLiteral(":time"),
+                                    now.time().toString(QStringLiteral("HH:mm:ss")));
+                   insert.bindValue(QStringLiteral(":remark"), QString());
+                   insert.bindValue(QStringLiteral(":operator"), kAdministrator);
+                   update.bindValue(QStringLiteral(":deduction"), 0.0);
+                   update.bindValue(QStringLiteral(":uses"), 0);
+                   update.bindValue(QStringLiteral(":points"), 10.0);
+                   update.bindValue(QStringLiteral(":card"), card);
+                   check(bare.transaction(), insert);
+                   check(insert.exec(), insert);
+                   check(update.exec(), update);
+                   check(bare.commit(), update);
+               }));
+    if (quiet.errors != errorsBefore || quiet.last != QStringLiteral("数据保存成功！"))
+        std::fprintf(stderr, "the screen did not save: %s\n", qPrintable(quiet.last));
+    return 0;
+}

@@ -1,0 +1,647 @@
+#include "pos/consumption_screen.h"
+
+#include "app/data_module.h"
+#include "app/numbers.h"
+#include "cards/card_picker.h"
+#include "cards/card_rules.h"
+#include "pos/consumption_rules.h"
+#include "ui/key_filters.h"
+#include "ui/platform.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPointsTypeName = QStringLiteral("积分卡");
+const QString kNormal = QStringLiteral("正常");
+const QString kWrongPassword = QStringLiteral("客户密码错误，不能结账！");
+
+// A card row with its type name in "kplb".
+const QString kCardSelect = QStringLiteral(
+    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a ");
+
+template <class W> W *named(W *w, const char *name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLineEdit *box(const char *name, bool readOnly = false) {
+    auto *e = named(new QLineEdit, name);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QLineEdit *passwordEdit(const char *name) {
+    auto *e = box(name);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QPushButton *button(const QString &caption, const char *name) {
+    auto *b = named(new QPushButton(caption), name);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+// A page of label/box rows; a row may carry a button after its box.
+class PageForm {
+  public:
+    explicit PageForm(QWidget *page) : m_grid(new QGridLayout(page)) {}
+    QWidget *row(const QString &label, QWidget *field, QWidget *extra = nullptr) {
+        auto *caption = new QLabel(label);
+        m_grid->addWidget(caption, m_row, 0);
+        m_grid->addWidget(field, m_row, 1);
+        if (extra)
+            m_grid->addWidget(extra, m_row, 2);
+        ++m_row;
+        return caption;
+    }
+    void finish() { m_grid->setRowStretch(m_row, 1); }
+
+  private:
+    QGridLayout *m_grid;
+    int m_row = 0;
+};
+
+QString text(const QSqlRecord &r, const char *field) {
+    return r.value(QString::fromLatin1(field)).toString();
+}
+
+// A stored amount or points value as the box shows it: as stored, at most
+// four decimals, "0" when empty.
+QString numberText(const QSqlRecord &r, const char *field) {
+    const QVariant v = r.value(QString::fromLatin1(field));
+    return v.isNull() ? QStringLiteral("0") : shortestDecimal(v.toDouble());
+}
+
+} // namespace
+
+TFjssk::TFjssk(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Fjssk"));
+
+    Ehykh = box("Ehykh");
+    Ekhmc = box("Ekhmc", true);
+    Edwmc = box("Edwmc", true);
+    Lzt = named(new QLabel, "Lzt");
+    Ebz = box("Ebz");
+    CheckBox1 = named(new QCheckBox(QStringLiteral(" 同时打印小票")), "CheckBox1");
+
+    Eknjf = box("Eknjf", true);
+    Ezk = box("Ezk");
+    Exfje = box("Exfje");
+    Essje = box("Essje");
+    Ebcjf = box("Ebcjf");
+    Eknye = box("Eknye", true);
+    Essje2 = box("Essje2");
+    Emm = passwordEdit("Emm");
+    SpeedButton2 = button(QStringLiteral("核对密码"), "SpeedButton2");
+    Ekncs = box("Ekncs", true);
+    Edqrq = box("Edqrq", true);
+    m_mmPoints = passwordEdit("m_mmPoints");
+    m_mmCount = passwordEdit("m_mmCount");
+    m_mmPeriod = passwordEdit("m_mmPeriod");
+    m_checkPoints = button(QStringLiteral("核对密码"), "m_checkPoints");
+    m_checkCount = button(QStringLiteral("核对密码"), "m_checkCount");
+    m_checkPeriod = button(QStringLiteral("核对密码"), "m_checkPeriod");
+
+    XPButton1 = button(QStringLiteral("确定(F1)"), "XPButton1");
+    XPButton3 = button(QStringLiteral("打印(F2)"), "XPButton3");
+    XPButton2 = button(QStringLiteral("清空"), "XPButton2");
+    XPButton5 = button(QStringLiteral("浏览F3"), "XPButton5");
+    XPButton7 = button(QStringLiteral("关闭"), "XPButton7");
+
+    // The category pages, without tabs.
+    m_pages = named(new QStackedWidget, "m_pages");
+    auto *points = new QWidget;
+    PageForm pointsForm(points);
+    pointsForm.row(QStringLiteral("卡内积分 ："), Eknjf);
+    pointsForm.row(QStringLiteral("折 扣 ："), Ezk);
+    pointsForm.row(QStringLiteral("消费金额 ："), Exfje);
+    pointsForm.row(QStringLiteral("实 收 ："), Essje);
+    pointsForm.row(QStringLiteral("本次积分 ："), Ebcjf);
+    QWidget *pointsPassword =
+        pointsForm.row(QStringLiteral("客户密码 ："), m_mmPoints, m_checkPoints);
+    pointsForm.finish();
+
+    auto *stored = new QWidget;
+    PageForm storedForm(stored);
+    storedForm.row(QStringLiteral("卡内余额 ："), Eknye);
+    storedForm.row(QStringLiteral("消费金额 ："), Essje2);
+    storedForm.row(QStringLiteral("客户密码 ："), Emm, SpeedButton2);
+    storedForm.finish();
+
+    auto *count = new QWidget;
+    PageForm countForm(count);
+    countForm.row(QStringLiteral("剩余次数 ："), Ekncs);
+    QWidget *countPassword = countForm.row(QStringLiteral("客户密码 ："), m_mmCount, m_checkCount);
+    countForm.finish();
+
+    auto *period = new QWidget;
+    PageForm periodForm(period);
+    periodForm.row(QStringLiteral("有效时间 ："), Edqrq);
+    QWidget *periodPassword =
+        periodForm.row(QStringLiteral("客户密码 ："), m_mmPeriod, m_checkPeriod);
+    periodForm.finish();
+
+    m_pages->addWidget(points);
+    m_pages->addWidget(stored);
+    m_pages->addWidget(count);
+    m_pages->addWidget(period);
+
+    m_passwordRows = {PasswordRow{pointsPassword, m_mmPoints, m_checkPoints},
+                      PasswordRow{countPassword, m_mmCount, m_checkCount},
+                      PasswordRow{periodPassword, m_mmPeriod, m_checkPeriod}};
+
+    auto *group = new QGroupBox(QStringLiteral(" 会员结账 "));
+    auto *card = new QGridLayout;
+    card->addWidget(new QLabel(QStringLiteral("会员卡号 ：")), 0, 0);
+    card->addWidget(Ehykh, 0, 1);
+    card->addWidget(new QLabel(QStringLiteral("会员姓名 ：")), 1, 0);
+    card->addWidget(Ekhmc, 1, 1);
+    card->addWidget(new QLabel(QStringLiteral("会员卡类型：")), 2, 0);
+    card->addWidget(Edwmc, 2, 1);
+    card->addWidget(new QLabel(QStringLiteral("会员卡状态 ：")), 3, 0);
+    card->addWidget(Lzt, 3, 1);
+    auto *remark = new QHBoxLayout;
+    remark->addWidget(new QLabel(QStringLiteral("备  注 ：")));
+    remark->addWidget(Ebz);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(card);
+    groupLayout->addWidget(m_pages);
+    groupLayout->addLayout(remark);
+    groupLayout->addWidget(CheckBox1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(XPButton1);
+    buttons->addWidget(XPButton3);
+    buttons->addWidget(XPButton2);
+    buttons->addWidget(XPButton5);
+    buttons->addWidget(XPButton7);
+
+    auto *heading = new QLabel(QStringLiteral("会员结账刷卡"));
+    QFont big = heading->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    heading->setFont(big);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    acceptDecimalKeys(Exfje);
+    acceptDecimalKeys(Essje);
+    acceptDecimalKeys(Essje2);
+    acceptDecimalKeys(Ezk);
+    acceptDigitKeys(Ebcjf);
+
+    connect(Ehykh, &QLineEdit::returnPressed, this, &TFjssk::EhykhEnter);
+    connect(Emm, &QLineEdit::returnPressed, this, &TFjssk::SpeedButton2Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TFjssk::SpeedButton2Click);
+    for (const PasswordRow &row : m_passwordRows) {
+        QLineEdit *edit = row.box;
+        connect(edit, &QLineEdit::returnPressed, this, [this, edit] { verifyPassword(edit); });
+        connect(row.check, &QPushButton::clicked, this, [this, edit] { verifyPassword(edit); });
+    }
+    connect(Exfje, &QLineEdit::textChanged, this, &TFjssk::amountChanged);
+    connect(Ezk, &QLineEdit::textChanged, this, &TFjssk::amountChanged);
+    connect(Essje, &QLineEdit::textChanged, this, &TFjssk::payableChanged);
+    connect(XPButton1, &QPushButton::clicked, this, &TFjssk::XPButton1Click);
+    connect(XPButton3, &QPushButton::clicked, this, &TFjssk::XPButton3Click);
+    connect(XPButton2, &QPushButton::clicked, this, &TFjssk::XPButton2Click);
+    connect(XPButton5, &QPushButton::clicked, this, &TFjssk::XPButton5Click);
+    connect(XPButton7, &QPushButton::clicked, this, &TFjssk::XPButton7Click);
+
+    showPasswordRows(false);
+}
+
+int TFjssk::shownPage() const {
+    return m_pages->currentIndex();
+}
+
+QLineEdit *TFjssk::passwordBox() const {
+    switch (shownPage()) {
+    case StoredValuePage:
+        return Emm;
+    case CountPage:
+        return m_mmCount;
+    case PeriodPage:
+        return m_mmPeriod;
+    default:
+        return m_mmPoints;
+    }
+}
+
+void TFjssk::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // Only a real showing resets the screen: bringing an open screen to the
+    // front sends no show event, and the window system's own (spontaneous)
+    // ones, e.g. after restoring the main window, must not reset it either.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFjssk::FormShow() {
+    m_receipt = readReceiptSettings(DM()->programSettingsPath());
+    emptyBoxes();
+    Eknye->setReadOnly(true);
+    m_pages->setCurrentIndex(PointsPage);
+    showPasswordRows(false);
+    XPButton1->setEnabled(true);
+    CheckBox1->setChecked(false);
+    Ehykh->setFocus();
+}
+
+void TFjssk::emptyBoxes() {
+    // In this order the payable and points rules, set off by the emptied
+    // amount and discount, end with empty boxes as well.
+    for (QLineEdit *e : {Ehykh, Ekhmc, Edwmc, Eknye, Essje2, Eknjf, Ezk, Exfje, Essje, Ebcjf, Ebz,
+                         Emm, m_mmPoints, m_mmCount, m_mmPeriod})
+        e->clear();
+    m_cardNo.clear();
+}
+
+void TFjssk::setButtons(bool enabled) {
+    XPButton1->setEnabled(enabled);
+    XPButton3->setEnabled(enabled);
+}
+
+void TFjssk::showPasswordRows(bool needed) {
+    for (const PasswordRow &row : m_passwordRows)
+        for (QWidget *w : std::initializer_list<QWidget *>{row.label, row.box, row.check})
+            w->setVisible(needed);
+}
+
+void TFjssk::amountChanged() {
+    Essje->setText(payableText(Exfje->text(), Ezk->text()));
+    payableChanged();
+}
+
+void TFjssk::payableChanged() {
+    Ebcjf->setText(QString::number(pointsEarned(Essje->text(), m_divisor)));
+}
+
+void TFjssk::EhykhEnter() {
+    const QString key = Ehykh->text().trimmed();
+    if (key.isEmpty())
+        return;
+    guarded(this, [&] {
+        QSqlRecord card;
+        if (!findCard(key, &card))
+            return;
+        const QString flag = text(card, "f_flag").trimmed();
+        QString refusal;
+        if (flag == QStringLiteral("挂失"))
+            refusal = QStringLiteral("该会员卡已挂失！");
+        else if (flag == QStringLiteral("作废"))
+            refusal = QStringLiteral("该会员卡已作废！");
+        else if (flag == QStringLiteral("过期"))
+            refusal = QStringLiteral("该会员卡已过期！");
+        if (!refusal.isEmpty()) {
+            platform().error(this, refusal);
+            clearRefused();
+            return;
+        }
+        showCard(card);
+    });
+}
+
+bool TFjssk::findCard(const QString &key, QSqlRecord *card) {
+    TDM *dm = DM();
+    // The card number is indexed; the name and telephone fragments scan the
+    // cards, so they are searched only when no card has the number.
+    dm->runQuery(dm->Qry, kCardSelect + QStringLiteral("where a.f_kmh=:key"),
+                 {{QStringLiteral("key"), key}}, true);
+    if (dm->Qry.next()) {
+        *card = dm->Qry.record();
+        dm->Qry.finish();
+        return true;
+    }
+    const QString matches =
+        kCardSelect + QStringLiteral("where a.f_khmc like :pat escape '\\' or "
+                                     "a.f_dh like :pat escape '\\' order by a.f_kmh");
+    const QVariantMap binds{
+        {QStringLiteral("pat"), QLatin1Char('%') + likeEscape(key) + QLatin1Char('%')}};
+    dm->runQuery(dm->Qry, matches, binds, true);
+    if (!dm->Qry.next()) {
+        dm->Qry.finish();
+        platform().error(this, QStringLiteral("没有该会员卡！"));
+        clearRefused();
+        return false;
+    }
+    *card = dm->Qry.record();
+    const bool several = dm->Qry.next();
+    dm->Qry.finish();
+    if (!several)
+        return true;
+    // Several members match: the operator chooses among just those cards.
+    dm->runQuery(dm->Qkpxx, matches, binds);
+    if (Fselkp()->exec() != QDialog::Accepted || dm->Qkpxx->currentRow() < 0)
+        return false;
+    *card = dm->Qkpxx->record(dm->Qkpxx->currentRow());
+    return true;
+}
+
+void TFjssk::clearRefused() {
+    XPButton2Click();
+    Lzt->clear();
+    Ekncs->clear();
+    Edqrq->clear();
+}
+
+void TFjssk::showCard(const QSqlRecord &card) {
+    TDM *dm = DM();
+    Ehykh->setText(text(card, "f_kmh"));
+    m_cardNo = Ehykh->text().trimmed();
+    Ekhmc->setText(text(card, "f_khmc"));
+    m_typeCode = text(card, "f_kplb");
+    Edwmc->setText(text(card, "kplb"));
+    Lzt->setText(text(card, "f_flag"));
+
+    dm->runQuery(dm->Qry1, QStringLiteral("select * from d_kplx where f_bh=:code"),
+                 {{QStringLiteral("code"), m_typeCode}}, true);
+    const QString divisor =
+        dm->Qry1.next() ? dm->Qry1.value(QStringLiteral("f_sz")).toString().trimmed() : QString();
+    dm->Qry1.finish();
+
+    // The category is the type code read as a whole number: each card type's
+    // code equals its category.
+    const bool needsPassword = Edwmc->text().trimmed() != kPointsTypeName;
+    switch (parseInteger(m_typeCode).value_or(0)) {
+    case PointsCard: {
+        m_pages->setCurrentIndex(PointsPage);
+        Eknjf->setText(numberText(card, "f_knjf"));
+        dm->runQuery(dm->Qry,
+                     QStringLiteral("select f_yh from d_hyjb where f_xx<=:lo and f_sx>=:hi "
+                                    "order by f_id"),
+                     {{QStringLiteral("lo"), numberOr(Eknjf->text(), 0.0)},
+                      {QStringLiteral("hi"), numberOr(Eknjf->text(), 0.0)}},
+                     true);
+        Ezk->setText(dm->Qry.next() ? shortestDecimal(dm->Qry.value(0).toDouble()) : QString());
+        dm->Qry.finish();
+        m_divisor = divisor;
+        Exfje->clear();
+        Essje->clear();
+        Ebcjf->clear();
+        m_mmPoints->clear();
+        showPasswordRows(needsPassword);
+        Exfje->setFocus();
+        setButtons(true);
+        break;
+    }
+    case StoredValueCard:
+        m_pages->setCurrentIndex(StoredValuePage);
+        Eknye->setText(numberText(card, "f_syje"));
+        Essje2->clear();
+        Emm->clear();
+        Emm->setFocus();
+        setButtons(false);
+        break;
+    case CountCard:
+    case PeriodCard: {
+        const bool count = parseInteger(m_typeCode).value_or(0) == CountCard;
+        m_pages->setCurrentIndex(count ? CountPage : PeriodPage);
+        if (count)
+            Ekncs->setText(text(card, "f_sycs"));
+        else
+            Edqrq->setText(text(card, "f_gqrq"));
+        passwordBox()->clear();
+        showPasswordRows(needsPassword);
+        if (needsPassword)
+            passwordBox()->setFocus();
+        setButtons(true);
+        break;
+    }
+    default:
+        break;
+    }
+    Ebz->clear();
+}
+
+void TFjssk::XPButton5Click() {
+    guarded(this, [&] {
+        TDM *dm = DM();
+        dm->runQuery(dm->Qkpxx, pickerStartStatement());
+        if (Fselkp()->exec() != QDialog::Accepted || dm->Qkpxx->currentRow() < 0)
+            return;
+        // A picked card is not refused here: its status is checked at confirmation.
+        showCard(dm->Qkpxx->record(dm->Qkpxx->currentRow()));
+    });
+}
+
+bool TFjssk::passwordMatches(const QLineEdit *box) {
+    TDM *dm = DM();
+    // A card stored without a password takes the empty password.
+    dm->runQuery(dm->Qry,
+                 QStringLiteral("select count(*) from d_kpxx where f_kmh=:card and "
+                                "coalesce(f_knmm,'')=:password"),
+                 {{QStringLiteral("card"), Ehykh->text().trimmed()},
+                  {QStringLiteral("password"), box->text().trimmed()}},
+                 true);
+    const bool matches = dm->Qry.next() && dm->Qry.value(0).toLongLong() > 0;
+    dm->Qry.finish();
+    return matches;
+}
+
+void TFjssk::SpeedButton2Click() {
+    verifyPassword(Emm);
+}
+
+void TFjssk::verifyPassword(QLineEdit *box) {
+    guarded(this, [&] {
+        if (passwordMatches(box)) {
+            if (box == Emm) {
+                Essje2->clear();
+                Essje2->setFocus();
+            } else if (box == m_mmPoints) {
+                Exfje->setFocus();
+            }
+            setButtons(true);
+        } else {
+            platform().error(this, kWrongPassword);
+            box->clear();
+            box->setFocus();
+            setButtons(false);
+        }
+    });
+}
+
+void TFjssk::XPButton1Click() {
+    guarded(this, [&] { confirm(); });
+}
+
+void TFjssk::confirm() {
+    const QString card = Ehykh->text().trimmed();
+    const QString name = Ekhmc->text().trimmed();
+    // The card-number box must still hold the card that is shown; a number
+    // typed over it without a lookup would book one card with another's data.
+    if (card.isEmpty() || name.isEmpty() || card != m_cardNo) {
+        platform().error(this, QStringLiteral("请先刷卡或输入会员信息！"));
+        return;
+    }
+    if (Lzt->text().trimmed() != kNormal) {
+        platform().error(this, QStringLiteral("非正常状态会员卡，不能结账！"));
+        return;
+    }
+    if (Edwmc->text().trimmed() != kPointsTypeName && !passwordMatches(passwordBox())) {
+        platform().error(this, kWrongPassword);
+        passwordBox()->clear();
+        passwordBox()->setFocus();
+        return;
+    }
+
+    const QString zero = QStringLiteral("0");
+    QString amount = zero, charged = zero, deduction = zero, uses = zero, points = zero;
+    switch (shownPage()) {
+    case PointsPage:
+        if (Essje->text().trimmed().isEmpty()) {
+            platform().error(this, QStringLiteral("实收金额不能为空！"));
+            return;
+        }
+        amount = Exfje->text().trimmed();
+        charged = Essje->text().trimmed();
+        points = Ebcjf->text().trimmed();
+        break;
+    case StoredValuePage:
+        if (Essje2->text().trimmed().isEmpty()) {
+            platform().error(this, QStringLiteral("实收金额不能为空！"));
+            return;
+        }
+        if (numberOr(Essje2->text(), 0.0) > numberOr(Eknye->text(), 0.0)) {
+            platform().error(this, QStringLiteral("卡内余额不足！"));
+            return;
+        }
+        amount = charged = deduction = Essje2->text().trimmed();
+        break;
+    case CountPage:
+        if (numberOr(Ekncs->text(), 0.0) <= 0.0) {
+            platform().error(this, QStringLiteral("卡内剩余次数不足！"));
+            return;
+        }
+        uses = QString::number(parseInteger(Ekncs->text()).value_or(0) - 1);
+        break;
+    default:
+        break;
+    }
+
+    if (!save(amount, charged, deduction, uses, points)) {
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    platform().information(this, QStringLiteral("数据保存成功！"));
+    XPButton1->setEnabled(false);
+    // A receipt that fails to print leaves the saved purchase on the screen,
+    // so that it can be printed again with "打印(F2)".
+    if (CheckBox1->isChecked() && !printReceipt())
+        return;
+    XPButton2Click();
+}
+
+bool TFjssk::save(const QString &amount, const QString &charged, const QString &deduction,
+                  const QString &uses, const QString &points) {
+    TDM *dm = DM();
+    try {
+        // Values that are not numbers fail here, before anything is written.
+        const QDateTime now = platform().now();
+        const QVariantMap record{{QStringLiteral("card"), Ehykh->text().trimmed()},
+                                 {QStringLiteral("code"), m_typeCode},
+                                 {QStringLiteral("name"), Ekhmc->text().trimmed()},
+                                 {QStringLiteral("amount"), requireNumber(amount)},
+                                 {QStringLiteral("charged"), requireNumber(charged)},
+                                 {QStringLiteral("date"), dateText(now.date())},
+                                 {QStringLiteral("time"), timeText(now.time())},
+                                 {QStringLiteral("remark"), Ebz->text().trimmed()},
+                                 {QStringLiteral("operator"), dm->session.czybh}};
+        const QVariantMap update{{QStringLiteral("deduction"), requireNumber(deduction)},
+                                 {QStringLiteral("uses"), requireInteger(uses)},
+                                 {QStringLiteral("points"), requireNumber(points)},
+                                 {QStringLiteral("card"), Ehykh->text().trimmed()}};
+
+        Transaction t(dm->Conn());
+        dm->runQuery(dm->Qry,
+                     QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,"
+                                    "f_bz,f_czy,f_czwz) values(:card,:code,:name,:amount,:charged,"
+                                    ":date,:time,:remark,:operator,0)"),
+                     record, false);
+        // Kept active to read the number of cards changed.
+        dm->runQuery(dm->Qry,
+                     QStringLiteral("update d_kpxx set "
+                                    "f_syje=round(coalesce(f_syje,0)-:deduction,4),f_sycs=:uses,"
+                                    "f_knjf=round(coalesce(f_knjf,0)+:points,4) where f_kmh=:card"),
+                     update, true);
+        const int changed = dm->Qry.numRowsAffected();
+        dm->Qry.finish();
+        if (changed < 1)
+            throw DbError(QStringLiteral("会员卡不存在"));
+        t.commit();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool TFjssk::printReceipt() {
+    ReceiptInput in;
+    in.settings = m_receipt;
+    in.date = platform().today();
+    in.cashier = DM()->session.czybh;
+    in.cardNumber = Ehykh->text();
+    in.memberName = Ekhmc->text();
+    switch (shownPage()) {
+    case StoredValuePage:
+        in.kind = ReceiptKind::StoredValue;
+        break;
+    case CountPage:
+        in.kind = ReceiptKind::Count;
+        break;
+    case PeriodPage:
+        in.kind = ReceiptKind::Period;
+        break;
+    default:
+        in.kind = ReceiptKind::Points;
+        break;
+    }
+    in.amount = Exfje->text();
+    in.payable = Essje->text();
+    in.points = Ebcjf->text();
+    in.cardPoints = Eknjf->text();
+    in.storedAmount = Essje2->text();
+    in.balance = Eknye->text();
+
+    QString why;
+    if (printReceiptLines(receiptLines(in), receiptCopies(DM()->programSettingsPath()), &why))
+        return true;
+    platform().error(this, why.isEmpty() ? QStringLiteral("小票打印失败！")
+                                         : QStringLiteral("小票打印失败！\n") + why);
+    return false;
+}
+
+void TFjssk::XPButton3Click() {
+    printReceipt();
+}
+
+void TFjssk::XPButton2Click() {
+    emptyBoxes();
+    Eknye->setReadOnly(true);
+    Ehykh->setFocus();
+    XPButton1->setEnabled(false);
+}
+
+void TFjssk::NewSwipe() {
+    XPButton2Click();
+    Ehykh->setFocus();
+}
+
+void TFjssk::XPButton7Click() {
+    hide();
+}

@@ -1,0 +1,99 @@
+#include "pos/receipt_settings.h"
+
+#include "app/data_module.h"
+#include "app/settings_file.h"
+#include "ui/platform.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSystem = QStringLiteral("system");
+
+template <class W> W *named(W *w, const char *name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QSpinBox *numberBox(const char *name, int min, int max) {
+    auto *box = named(new QSpinBox, name);
+    box->setRange(min, max);
+    box->setSingleStep(1);
+    return box;
+}
+} // namespace
+
+TFxtsz *Fxtsz() {
+    static TFxtsz *dialog = nullptr;
+    if (!dialog)
+        dialog = new TFxtsz;
+    return dialog;
+}
+
+TFxtsz::TFxtsz(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Fxtsz"));
+    setWindowTitle(QStringLiteral(" 小票打印设置"));
+
+    Ebt = named(new QLineEdit, "Ebt");
+    Ewy = named(new QLineEdit, "Ewy");
+    Ebj1 = numberBox("Ebj1", 0, 100);
+    Ebj2 = numberBox("Ebj2", 0, 100);
+    Esl = numberBox("Esl", 1, 3);
+    XPButton1 = named(new QPushButton(QStringLiteral("确定")), "XPButton1");
+    XPButton2 = named(new QPushButton(QStringLiteral("取消")), "XPButton2");
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("小票标题 ："), Ebt);
+    form->addRow(QStringLiteral("结尾祝语 ："), Ewy);
+    form->addRow(QStringLiteral("标题边距 ："), Ebj1);
+    form->addRow(QStringLiteral("内容边距 ："), Ebj2);
+    form->addRow(QStringLiteral("打印份数 ："), Esl);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(XPButton1);
+    buttons->addWidget(XPButton2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(XPButton1, &QPushButton::clicked, this, &TFxtsz::XPButton1Click);
+    connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFxtsz::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFxtsz::FormShow() {
+    const IniFile ini(DM()->programSettingsPath());
+    Ebt->setText(ini.readString(kSystem, QStringLiteral("xpbt"), QString()));
+    Ewy->setText(ini.readString(kSystem, QStringLiteral("xpyj"), QString()));
+    // The spin boxes clamp, so a value outside a range shows as its nearest bound.
+    Ebj1->setValue(ini.readInteger(kSystem, QStringLiteral("btbj"), 0));
+    Ebj2->setValue(ini.readInteger(kSystem, QStringLiteral("nrbj"), 0));
+    Esl->setValue(ini.readInteger(kSystem, QStringLiteral("dycs"), 0));
+}
+
+void TFxtsz::XPButton1Click() {
+    IniFile ini(DM()->programSettingsPath());
+    // Written one key after the other; a failure stops there and keys already
+    // written keep their new values.
+    const bool ok = ini.writeString(kSystem, QStringLiteral("xpbt"), Ebt->text()) &&
+                    ini.writeString(kSystem, QStringLiteral("xpyj"), Ewy->text()) &&
+                    ini.writeInteger(kSystem, QStringLiteral("btbj"), Ebj1->value()) &&
+                    ini.writeInteger(kSystem, QStringLiteral("nrbj"), Ebj2->value()) &&
+                    ini.writeInteger(kSystem, QStringLiteral("dycs"), Esl->value());
+    if (ok)
+        platform().information(this, QStringLiteral("数据保存成功！"));
+    else
+        platform().error(this, QStringLiteral("数据保存错误！"));
+}
