@@ -26,4 +26,6 @@ int categoryOf(const QString &lb) {
     return static_cast<int>(parseInteger(lb).value_or(0));
 }
 
-QDate addMonthsClamped(const QDate &from, int months) { return from.addMonths(months); }
+QDate addMonthsClamped(const QDate &from, int months) {
+    return from.addMonths(months);
+}
