@@ -84,15 +84,18 @@ QString decodeLine(const QByteArray &raw) {
 
 struct Content {
     std::vector<Line> lines;
-    bool utf8 = false; // the file starts with a UTF-8 mark and stays UTF-8
+    bool utf8 = false;    // the file starts with a UTF-8 mark and stays UTF-8
+    bool readable = true; // false when the file exists but cannot be read
 };
 
 Content readLines(const QString &path) {
     Content content;
     std::vector<Line> &lines = content.lines;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        content.readable = !f.exists();
         return content;
+    }
     QByteArray data = f.readAll();
     // A UTF-8 mark at the start is not part of the first line.
     static const QByteArray bom("\xEF\xBB\xBF");
@@ -226,6 +229,9 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         return false;
 
     Content content = readLines(m_path);
+    // Never replace a file whose content we could not read.
+    if (!content.readable)
+        return false;
     std::vector<Line> &lines = content.lines;
     auto encode = [utf8 = content.utf8](const QString &text) { return ::encode(text, utf8); };
     // New lines follow the file's own line endings; a new file gets CRLF
