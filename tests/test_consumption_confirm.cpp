@@ -56,6 +56,7 @@ class TestConsumptionConfirm : public QObject {
     void renamedPointsTypeNeedsPassword();
     void failedSaveKeepsTheScreen_data();
     void failedSaveKeepsTheScreen();
+    void cardRemovedAfterLookup();
     void receiptAfterSave();
     void printFailureKeepsThePurchase();
     void printButtonAndSettings();
@@ -302,6 +303,19 @@ void TestConsumptionConfirm::failedSaveKeepsTheScreen() {
     s.XPButton1Click();
     QCOMPARE(fx.fake().lastText(), QString("数据保存成功！"));
     QCOMPARE(card(fx, "P1").knjf, 15.0);
+}
+
+void TestConsumptionConfirm::cardRemovedAfterLookup() {
+    Fixture fx;
+    fx.addCard("P1", "1");
+    TFjssk s;
+    s.show();
+    enter(s.Ehykh, "P1");
+    s.Exfje->setText("10");
+    fx.exec("delete from d_kpxx");
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().texts(), QStringList{"数据保存失败！"});
+    QCOMPARE(records(fx), 0);
 }
 
 void TestConsumptionConfirm::receiptAfterSave() {
