@@ -1,0 +1,225 @@
+#include "cards/card_type_edit.h"
+
+#include "app/data_module.h"
+#include "app/numbers.h"
+#include "cards/card_rules.h"
+#include "ui/key_filters.h"
+#include "ui/platform.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *valueBox(QWidget *parent, const char *name) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    acceptDecimalKeys(e);
+    return e;
+}
+
+// One row of a value page: text before the box, the box, text after it.
+QHBoxLayout *valueRow(QWidget *parent, const QString &before, QLineEdit *box,
+                      const QString &after) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(before, parent));
+    row->addWidget(box);
+    row->addWidget(new QLabel(after, parent));
+    row->addStretch();
+    return row;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFlxbj::TFlxbj(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Flxbj"));
+    setWindowTitle(QStringLiteral(" 会员卡类型编辑"));
+
+    auto *heading = new QLabel(QStringLiteral("会员卡类型编辑"), this);
+    QFont hf = heading->font();
+    hf.setPointSize(hf.pointSize() + 6);
+    hf.setBold(true);
+    heading->setFont(hf);
+    heading->setAlignment(Qt::AlignCenter);
+
+    Ebh = new QLineEdit(this);
+    Ebh->setObjectName(QStringLiteral("Ebh"));
+    Ebh->setReadOnly(true);
+    Emc = new QLineEdit(this);
+    Emc->setObjectName(QStringLiteral("Emc"));
+
+    // Value pages behind index 1..4, one per category; index 0 is the empty
+    // page of a type whose category is unknown (only code and name are saved).
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addWidget(new QWidget(m_pages));
+    auto addPage = [this] {
+        auto *w = new QWidget(m_pages);
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_pages->addWidget(w);
+        return std::pair{w, l};
+    };
+    {
+        auto [w, l] = addPage();
+        Esz1 = valueBox(w, "Esz1");
+        l->addLayout(valueRow(w, QStringLiteral("每消费"), Esz1, QStringLiteral("元积1分")));
+    }
+    {
+        auto [w, l] = addPage();
+        Eje2 = valueBox(w, "Eje2");
+        Esz2 = valueBox(w, "Esz2");
+        l->addLayout(valueRow(w, QStringLiteral("每交费"), Eje2, QStringLiteral("元")));
+        l->addLayout(valueRow(w, QStringLiteral("卡充值"), Esz2, QStringLiteral("元")));
+    }
+    {
+        auto [w, l] = addPage();
+        Eje3 = valueBox(w, "Eje3");
+        Esz3 = valueBox(w, "Esz3");
+        l->addLayout(valueRow(w, QStringLiteral("每交费"), Eje3, QStringLiteral("元")));
+        l->addLayout(valueRow(w, QStringLiteral("可消费"), Esz3, QStringLiteral("次")));
+    }
+    {
+        auto [w, l] = addPage();
+        Eje4 = valueBox(w, "Eje4");
+        Esz4 = valueBox(w, "Esz4");
+        l->addLayout(valueRow(w, QStringLiteral("每交费"), Eje4, QStringLiteral("元")));
+        l->addLayout(valueRow(w, QStringLiteral("可消费"), Esz4, QStringLiteral("个月")));
+    }
+
+    XPButton1 = button(this, "XPButton1", QStringLiteral("保存"));
+    XPButton2 = button(this, "XPButton2", QStringLiteral("取消"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("编  号："), Ebh);
+    form->addRow(QStringLiteral("名  称："), Emc);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(XPButton1);
+    buttons->addWidget(XPButton2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addLayout(form);
+    lay->addWidget(m_pages);
+    lay->addLayout(buttons);
+
+    connect(XPButton1, &QPushButton::clicked, this, &TFlxbj::XPButton1Click);
+    connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFlxbj::shownCategory() const {
+    return m_pages->currentIndex();
+}
+
+void TFlxbj::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFlxbj::FormShow() {
+    const ListQuery *q = DM()->Qlx;
+    auto text = [q](const char *field) {
+        return q->current(QString::fromLatin1(field)).toString().trimmed();
+    };
+    Ebh->setText(text("f_bh"));
+    Emc->setText(text("f_mc"));
+    const QString je = shortestDecimal(q->current(QStringLiteral("f_je")).toDouble());
+    const QString sz = text("f_sz");
+    int category = categoryOf(text("f_lb"));
+    switch (category) {
+    case PointsCard:
+        Esz1->setText(sz);
+        break;
+    case StoredValueCard:
+        Eje2->setText(je);
+        Esz2->setText(sz);
+        break;
+    case CountCard:
+        Eje3->setText(je);
+        Esz3->setText(sz);
+        break;
+    case PeriodCard:
+        Eje4->setText(je);
+        Esz4->setText(sz);
+        break;
+    default:
+        category = 0;
+        break;
+    }
+    m_pages->setCurrentIndex(category);
+    Emc->setFocus();
+}
+
+void TFlxbj::XPButton1Click() {
+    const QString bh = Ebh->text().trimmed();
+    const QString mc = Emc->text().trimmed();
+    if (bh.isEmpty() || mc.isEmpty()) {
+        platform().error(this, QStringLiteral("编号或名称不能为空！"));
+        return;
+    }
+    QLineEdit *fee = nullptr;
+    QLineEdit *value = nullptr;
+    switch (shownCategory()) {
+    case PointsCard:
+        value = Esz1;
+        break;
+    case StoredValueCard:
+        fee = Eje2;
+        value = Esz2;
+        break;
+    case CountCard:
+        fee = Eje3;
+        value = Esz3;
+        break;
+    case PeriodCard:
+        fee = Eje4;
+        value = Esz4;
+        break;
+    default:
+        break;
+    }
+    for (QLineEdit *e : {fee, value}) {
+        if (e && e->text().trimmed().isEmpty()) {
+            platform().error(this, QStringLiteral("数值不能为空！"));
+            return;
+        }
+    }
+
+    try {
+        QVariantMap binds{{QStringLiteral("bh"), bh},
+                          {QStringLiteral("mc"), mc},
+                          {QStringLiteral("id"), DM()->Qlx->current(QStringLiteral("f_id"))}};
+        QString sql;
+        if (value) {
+            // A points type has no fee. The value column holds 16-bit whole
+            // numbers only; the database refuses anything else.
+            binds[QStringLiteral("je")] = fee ? requireNumber(fee->text()) : 0.0;
+            binds[QStringLiteral("sz")] = requireInteger(value->text());
+            sql = QStringLiteral("update d_kplx set f_bh=:bh,f_mc=:mc,f_je=:je,f_sz=:sz "
+                                 "where f_id=:id");
+        } else {
+            sql = QStringLiteral("update d_kplx set f_bh=:bh,f_mc=:mc where f_id=:id");
+        }
+        DM()->runQuery(DM()->Qry, sql, binds, false);
+    } catch (const DbError &) {
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    guarded(this, [] { DM()->Qlx->refresh(); });
+    platform().information(this, QStringLiteral("数据保存成功！"));
+    accept();
+}

@@ -1,0 +1,208 @@
+#include "cards/card_types_screen.h"
+
+#include "app/data_module.h"
+#include "cards/card_type_edit.h"
+#include "cards/level_edit.h"
+#include "ui/data_grid.h"
+#include "ui/platform.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A tab: the grid above, its buttons in a row below.
+QWidget *tab(QTabWidget *tabs, DataGrid *grid, const QList<QPushButton *> &buttons) {
+    auto *w = new QWidget(tabs);
+    grid->setParent(w);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : buttons) {
+        b->setParent(w);
+        row->addWidget(b);
+    }
+    auto *lay = new QVBoxLayout(w);
+    lay->addWidget(grid, 1);
+    lay->addLayout(row);
+    return w;
+}
+
+} // namespace
+
+TFxtcs::TFxtcs(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Fxtcs"));
+    setWindowTitle(QStringLiteral(" 会员卡类型"));
+    resize(640, 440);
+
+    auto *heading = new QLabel(QStringLiteral("会员卡类型"), this);
+    QFont hf = heading->font();
+    hf.setPointSize(hf.pointSize() + 6);
+    hf.setBold(true);
+    heading->setFont(hf);
+    heading->setAlignment(Qt::AlignCenter);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->addColumn(QStringLiteral("卡片类型"), QStringLiteral("f_mc"), {}, 160);
+    DBGrid1->addColumn(QStringLiteral("说明"), QStringLiteral("ms"));
+    DBGrid2 = new DataGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->addColumn(QStringLiteral("会员级别"), QStringLiteral("f_mc"), {}, 160);
+    DBGrid2->addColumn(QStringLiteral("优惠折扣"), QStringLiteral("f_yh"));
+    DBGrid2->addColumn(QStringLiteral("积分下限"), QStringLiteral("f_xx"));
+    DBGrid2->addColumn(QStringLiteral("积分上限"), QStringLiteral("f_sx"));
+
+    XPButton1 = button(this, "XPButton1", QStringLiteral("新增"));
+    // Card types exist before first use; the program adds none.
+    XPButton1->setEnabled(false);
+    XPButton2 = button(this, "XPButton2", QStringLiteral("修改"));
+    XPButton3 = button(this, "XPButton3", QStringLiteral("删除"));
+    XPButton7 = button(this, "XPButton7", QStringLiteral("关闭"));
+    XPButton4 = button(this, "XPButton4", QStringLiteral("新增"));
+    XPButton5 = button(this, "XPButton5", QStringLiteral("修改"));
+    XPButton6 = button(this, "XPButton6", QStringLiteral("删除"));
+    XPButton8 = button(this, "XPButton8", QStringLiteral("关闭"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(tab(PageControl1, DBGrid1, {XPButton1, XPButton2, XPButton3, XPButton7}),
+                         QStringLiteral(" 会员卡类型 "));
+    PageControl1->addTab(tab(PageControl1, DBGrid2, {XPButton4, XPButton5, XPButton6, XPButton8}),
+                         QStringLiteral(" 会员级别 "));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addWidget(PageControl1, 1);
+
+    connect(XPButton2, &QPushButton::clicked, this, &TFxtcs::XPButton2Click);
+    connect(XPButton3, &QPushButton::clicked, this, &TFxtcs::XPButton3Click);
+    connect(XPButton4, &QPushButton::clicked, this, &TFxtcs::XPButton4Click);
+    connect(XPButton5, &QPushButton::clicked, this, &TFxtcs::XPButton5Click);
+    connect(XPButton6, &QPushButton::clicked, this, &TFxtcs::XPButton6Click);
+    connect(XPButton7, &QPushButton::clicked, this, &QDialog::reject);
+    connect(XPButton8, &QPushButton::clicked, this, &QDialog::reject);
+
+    bindLists();
+}
+
+void TFxtcs::bindLists() {
+    auto bind = [this](DataGrid *grid, ListQuery *&bound, ListQuery *list) {
+        if (list == bound)
+            return;
+        if (bound)
+            disconnect(bound, &QObject::destroyed, this, nullptr);
+        bound = list;
+        grid->setList(list);
+        if (list)
+            connect(list, &QObject::destroyed, this, [grid, &bound] {
+                bound = nullptr;
+                grid->setList(nullptr);
+            });
+    };
+    bind(DBGrid1, m_lx, DM() ? DM()->Qlx : nullptr);
+    bind(DBGrid2, m_jb, DM() ? DM()->Qjb : nullptr);
+}
+
+TFlxbj *TFxtcs::lxbj() {
+    if (!m_lxbj)
+        m_lxbj = new TFlxbj(this);
+    return m_lxbj;
+}
+
+TFjbbj *TFxtcs::jbbj() {
+    if (!m_jbbj)
+        m_jbbj = new TFjbbj(this);
+    return m_jbbj;
+}
+
+void TFxtcs::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFxtcs::FormShow() {
+    bindLists();
+    // Lists already open stay as they are, with their current rows.
+    guarded(this, [] {
+        for (ListQuery *q : {DM()->Qlx, DM()->Qjb})
+            if (!q->isOpen())
+                q->open();
+    });
+}
+
+void TFxtcs::XPButton2Click() {
+    if (DM()->Qlx->currentRow() < 0)
+        return;
+    lxbj()->setMode(QStringLiteral("mod"));
+    lxbj()->exec();
+}
+
+void TFxtcs::XPButton3Click() {
+    ListQuery *list = DM()->Qlx;
+    if (list->currentRow() < 0)
+        return;
+    guarded(this, [&] {
+        // Cards of a deleted type would lose their type name and category.
+        auto &q = DM()->Qry;
+        DM()->runQuery(q, QStringLiteral("select count(*) from d_kpxx where f_kplb=:bh"),
+                       {{QStringLiteral("bh"), list->current(QStringLiteral("f_bh"))}}, true);
+        const qint64 cards = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        if (cards > 0) {
+            platform().error(this, QStringLiteral("该卡类型已有会员卡使用，不能删除！"));
+            return;
+        }
+        if (!platform().question(this, QStringLiteral("您确实要删除该记录吗？")))
+            return;
+        try {
+            DM()->runQuery(q, QStringLiteral("delete from d_kplx where f_id=:id"),
+                           {{QStringLiteral("id"), list->current(QStringLiteral("f_id"))}}, false);
+        } catch (const DbError &) {
+            platform().error(this, QStringLiteral("删除数据失败！"));
+            return;
+        }
+        list->refresh();
+    });
+}
+
+void TFxtcs::XPButton4Click() {
+    jbbj()->setMode(QStringLiteral("add"));
+    jbbj()->exec();
+}
+
+void TFxtcs::XPButton5Click() {
+    if (DM()->Qjb->currentRow() < 0)
+        return;
+    jbbj()->setMode(QStringLiteral("mod"));
+    jbbj()->exec();
+}
+
+void TFxtcs::XPButton6Click() {
+    ListQuery *list = DM()->Qjb;
+    if (list->currentRow() < 0)
+        return;
+    if (!platform().question(this, QStringLiteral("您确实要删除该记录吗？")))
+        return;
+    guarded(this, [&] {
+        try {
+            DM()->runQuery(DM()->Qry, QStringLiteral("delete from d_hyjb where f_id=:id"),
+                           {{QStringLiteral("id"), list->current(QStringLiteral("f_id"))}}, false);
+        } catch (const DbError &) {
+            platform().error(this, QStringLiteral("删除数据失败！"));
+            return;
+        }
+        list->refresh();
+    });
+}
