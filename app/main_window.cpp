@@ -4,6 +4,7 @@
 #include "app/data_module.h"
 #include "app/exit_backup.h"
 #include "app/numbers.h"
+#include "cards/card_issue_screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,7 +145,11 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton14, G::None, perm, {});
     addEntry(SpeedButton24, G::Permission, QStringLiteral("刷卡记录"), {});
     addEntry(SpeedButton7, G::Permission, QStringLiteral("会员卡办理"), {});
-    addEntry(SpeedButton6, G::Permission, QStringLiteral("会员卡办理"), {});
+    addEntry(SpeedButton6, G::Permission, QStringLiteral("会员卡办理"), [] {
+        TFhykfk *issue = Fhykfk();
+        issue->setMode(QStringLiteral("add"));
+        issue->exec();
+    });
     addEntry(SpeedButton8, G::Permission, QStringLiteral("会员卡查账"), {});
     addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), {});
     addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), {});

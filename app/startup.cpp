@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/login_window.h"
 #include "app/main_window.h"
+#include "cards/card_picker.h"
 #include "ui/platform.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ bool Program::start(const QString &programDir) {
         return false;
     }
     m_login = std::make_unique<TFlogin>();
+    Fselkp();
     QObject::connect(m_login.get(), &TFlogin::finishedLogin, m_main.get(), [this](bool loggedIn) {
         if (loggedIn)
             m_main->show();

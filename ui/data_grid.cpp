@@ -30,6 +30,10 @@ public:
             connect(m_list, &QAbstractItemModel::modelAboutToBeReset, this,
                     [this] { beginResetModel(); });
             connect(m_list, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+            connect(m_list, &QObject::destroyed, this, [this] {
+                beginResetModel();
+                endResetModel();
+            });
         }
         endResetModel();
     }
@@ -64,7 +68,7 @@ public:
     }
 
 private:
-    ListQuery *m_list = nullptr;
+    QPointer<ListQuery> m_list;
     QList<Column> m_cols;
 };
 

@@ -3,7 +3,7 @@
 // row selection kept in step with the list's current row, and an optional
 // footer row of figures (counts, sums) computed by SQL.
 
-#include <QIdentityProxyModel>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -19,7 +19,8 @@ public:
 
     explicit DataGrid(QWidget *parent = nullptr);
 
-    // Shows the list (not owned). Columns added before or after.
+    // Shows the list (not owned; the grid lets go of it when it is destroyed).
+    // Columns added before or after.
     void setList(ListQuery *list);
     ListQuery *list() const { return m_list; }
     // Adds a column showing field under caption; a field the list lacks shows empty.
@@ -45,7 +46,7 @@ private:
     class Columns;
     void syncSelection(int row);
 
-    ListQuery *m_list = nullptr;
+    QPointer<ListQuery> m_list;
     Columns *m_columns;
     QTableView *m_view;
     QWidget *m_footer;
