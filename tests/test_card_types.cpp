@@ -62,6 +62,7 @@ class TestCardTypes : public QObject {
     void typeDialogShowsRow();
     void saveType_data();
     void saveType();
+    void unknownCategorySavesNameOnly();
     void emptyListsDoNothing();
     void deleteType();
     void newLevelListedLast();
@@ -203,6 +204,33 @@ void TestCardTypes::saveType() {
     QCOMPARE(DM()->Qlx->currentRow(), row);
     QCOMPARE(cell(screen.DBGrid1, row, 0), mc);
     QCOMPARE(cell(screen.DBGrid1, row, 1), ms);
+}
+
+void TestCardTypes::unknownCategorySavesNameOnly() {
+    Fixture fx;
+    fx.exec(QStringLiteral("update d_kplx set f_lb='7' where f_bh='3'"));
+    TFxtcs screen;
+    screen.show();
+    QCOMPARE(cell(screen.DBGrid1, 2, 1), QString());
+    // A dialog that showed a stored-value type before holds its values.
+    DM()->Qlx->setCurrentRow(1);
+    whenModal([](QWidget *dlg) { static_cast<TFlxbj *>(dlg)->XPButton2->click(); });
+    screen.XPButton2->click();
+    DM()->Qlx->setCurrentRow(2);
+    int page = -1;
+    whenModal([&](QWidget *dlg) {
+        auto *edit = static_cast<TFlxbj *>(dlg);
+        page = edit->shownCategory();
+        edit->Emc->setText(QStringLiteral("次卡"));
+        edit->XPButton1->click();
+    });
+    screen.XPButton2->click();
+    QCOMPARE(page, 0);
+    QCOMPARE(fx.fake().texts(), QStringList{"数据保存成功！"});
+    const TypeRow saved = typeRow(fx, QStringLiteral("3"));
+    QCOMPARE(saved.mc, QStringLiteral("次卡"));
+    QCOMPARE(saved.je, 100.0);
+    QCOMPARE(saved.sz, qint64(10));
 }
 
 void TestCardTypes::emptyListsDoNothing() {
