@@ -5,12 +5,17 @@
 #include "app/exit_backup.h"
 #include "app/numbers.h"
 #include "cards/card_issue_screen.h"
+#include "cards/card_types_screen.h"
+#include "pos/consumption_screen.h"
+#include "pos/receipt_settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBox>
 #include <QToolButton>
@@ -139,6 +144,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
 
     const QString perm = QString();
     using G = Guard;
+    addEntry(SpeedButton1, G::None, perm, [this] { showInWorkArea(jssk()); });
+    addEntry(SpeedButton4, G::None, perm, [this] { showInWorkArea(jssk()); });
     addEntry(SpeedButton3, G::None, perm, [this] { close(); });
     addEntry(SpeedButton2, G::Permission, QStringLiteral("刷卡记录"), {});
     addEntry(SpeedButton5, G::Permission, QStringLiteral("刷卡记录"), {});
@@ -158,7 +165,11 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton15, G::Permission, QStringLiteral("统计查询"), {});
     addEntry(SpeedButton16, G::Permission, QStringLiteral("统计查询"), {});
     addEntry(SpeedButton20, G::Permission, QStringLiteral("统计查询"), {});
-    addEntry(SpeedButton22, G::Administrator, perm, {});
+    addEntry(SpeedButton22, G::Administrator, perm, [this] {
+        if (!m_xtcs)
+            m_xtcs = new TFxtcs(this);
+        m_xtcs->exec();
+    });
     addEntry(SpeedButton17, G::Administrator, perm, {});
     addEntry(SpeedButton18, G::None, perm, {});
     addEntry(SpeedButton19, G::Permission, QStringLiteral("数据维护"), {});
@@ -167,7 +178,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
             m_about = new TFabout(this);
         m_about->exec();
     });
-    addEntry(SpeedButton23, G::Administrator, perm, {});
+    addEntry(SpeedButton23, G::Administrator, perm, [] { Fxtsz()->exec(); });
     addEntry(SpeedButton25, G::None, perm, {});
 
     qApp->installEventFilter(this);
@@ -210,12 +221,17 @@ bool TFmain::passGuard(const Entry &e) {
 }
 
 void TFmain::showInWorkArea(QWidget *screen) {
-    if (screen->parentWidget() != RzPanel4) {
+    if (screen->parentWidget() != RzPanel4)
         screen->setParent(RzPanel4, Qt::Widget);
-        screen->setGeometry(RzPanel4->rect());
-    }
+    screen->setGeometry(RzPanel4->rect());
     screen->show();
     screen->raise();
+}
+
+TFjssk *TFmain::jssk() {
+    if (!m_jssk)
+        m_jssk = new TFjssk(RzPanel4);
+    return m_jssk;
 }
 
 void TFmain::showEvent(QShowEvent *e) {
@@ -259,15 +275,38 @@ void TFmain::closeEvent(QCloseEvent *e) {
 }
 
 bool TFmain::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && event != m_lastKey) {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == this && !QApplication::activeModalWidget()) {
-            // A key goes up the parents while no one accepts it; act once.
-            m_lastKey = event;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress && w && w->window() == this &&
+        !QApplication::activeModalWidget()) {
+        // A key nobody accepts goes on to the parents of its receiver, passing
+        // this filter again: act on its first receiver only.
+        const bool goingUp = event == m_lastKey && m_lastReceiver && w->isAncestorOf(m_lastReceiver);
+        m_lastKey = event;
+        m_lastReceiver = w;
+        if (!goingUp)
             forwardFunctionKey(static_cast<QKeyEvent *>(event)->key());
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFmain::forwardFunctionKey(int) {}
+void TFmain::forwardFunctionKey(int key) {
+    // Only while the consumption screen is open in the work area, even when
+    // another screen covers it.
+    if (!m_jssk || !m_jssk->isVisible())
+        return;
+    switch (key) {
+    case Qt::Key_F1:
+        if (m_jssk->XPButton1->isEnabled())
+            m_jssk->XPButton1Click();
+        break;
+    case Qt::Key_F2:
+        if (m_jssk->XPButton3->isEnabled())
+            m_jssk->XPButton3Click();
+        break;
+    case Qt::Key_F3:
+        m_jssk->NewSwipe();
+        break;
+    default:
+        break;
+    }
+}

@@ -3,12 +3,15 @@
 // its guard, the work area for list screens, and the exit with its backup.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
 class QToolBox;
 class QToolButton;
 class TFabout;
+class TFjssk;
+class TFxtcs;
 
 class TFmain : public QMainWindow {
     Q_OBJECT
@@ -19,6 +22,9 @@ public:
     // Places a screen into the work area, filling it without a border, and
     // shows it in front of the others.
     void showInWorkArea(QWidget *screen);
+
+    // The consumption screen, created on first use.
+    TFjssk *jssk();
 
     QWidget *RzPanel1;
     QToolBox *RzGroupBar1;
@@ -66,5 +72,8 @@ private:
     void forwardFunctionKey(int key);
 
     TFabout *m_about = nullptr;
+    TFjssk *m_jssk = nullptr;
+    TFxtcs *m_xtcs = nullptr;
     const QEvent *m_lastKey = nullptr;
+    QPointer<QWidget> m_lastReceiver;
 };

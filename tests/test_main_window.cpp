@@ -3,12 +3,15 @@
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "db/engine.h"
+#include "pos/consumption_screen.h"
 #include "support/fixture.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QToolBox>
@@ -123,6 +126,46 @@ private slots:
             w.findChild<QToolButton *>(name)->click();
             QVERIFY2(fx.fake().messages.isEmpty(), qPrintable(name + fx.fake().lastText()));
         }
+    }
+
+    void functionKeysReachTheConsumptionScreen() {
+        Fixture fx;
+        fx.addCard("8001", "1", {{"f_knjf", 0.0}});
+        TFmain w;
+        w.show();
+        auto bookings = [&] { return fx.scalar("select count(*) from d_xsjl").toInt(); };
+        // Not open yet: the keys do nothing here.
+        QTest::keyClick(w.RzPanel4, Qt::Key_F1);
+        QCOMPARE(bookings(), 0);
+
+        w.SpeedButton4->click();
+        TFjssk *screen = w.jssk();
+        QVERIFY(screen->isVisible());
+        QCOMPARE(screen->geometry(), w.RzPanel4->rect());
+        screen->Ehykh->setText("8001");
+        QTest::keyClick(screen->Ehykh, Qt::Key_Return);
+        screen->Exfje->setText("100");
+
+        // Another screen of the work area covers the consumption screen.
+        QWidget cover;
+        w.showInWorkArea(&cover);
+        cover.setFocus();
+        QTest::keyClick(&cover, Qt::Key_F1);
+        QVERIFY2(bookings() == 1, qPrintable(fx.fake().texts().join(',')));
+        QVERIFY(!screen->XPButton1->isEnabled());
+        // F1 with the confirm button disabled does nothing.
+        QTest::keyClick(&cover, Qt::Key_F1);
+        QCOMPARE(bookings(), 1);
+
+        screen->Ehykh->setText("8001");
+        QTest::keyClick(&cover, Qt::Key_F3);
+        QCOMPARE(screen->Ehykh->text(), QString());
+
+        // Closed again: nothing is forwarded.
+        screen->XPButton7Click();
+        QVERIFY(!screen->isVisible());
+        QTest::keyClick(&cover, Qt::Key_F3);
+        QCOMPARE(fx.fake().texts(), QStringList{"数据保存成功！"});
     }
 
     void aboutBoxShowsUnit() {
