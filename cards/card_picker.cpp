@@ -93,17 +93,8 @@ TFselkp::TFselkp(QWidget *parent) : QDialog(parent) {
 
 void TFselkp::bindList() {
     ListQuery *list = DM() ? DM()->Qkpxx : nullptr;
-    if (list == m_bound)
-        return;
-    if (m_bound)
-        disconnect(m_bound, &QObject::destroyed, this, nullptr);
-    m_bound = list;
-    DBGrid1->setList(list);
-    if (list)
-        connect(list, &QObject::destroyed, this, [this] {
-            m_bound = nullptr;
-            DBGrid1->setList(nullptr);
-        });
+    if (DBGrid1->list() != list)
+        DBGrid1->setList(list);
 }
 
 void TFselkp::showEvent(QShowEvent *event) {

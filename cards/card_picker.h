@@ -10,7 +10,6 @@
 #include <QDialog>
 
 class DataGrid;
-class ListQuery;
 class QLineEdit;
 class QPushButton;
 
@@ -40,7 +39,6 @@ class TFselkp : public QDialog {
   private:
     // Shows the data module's card list (the data module may be replaced).
     void bindList();
-    ListQuery *m_bound = nullptr;
 };
 
 // The card picker of the run, created on first use (start-up creates it).

@@ -97,21 +97,12 @@ TFxtcs::TFxtcs(QWidget *parent) : QDialog(parent) {
 }
 
 void TFxtcs::bindLists() {
-    auto bind = [this](DataGrid *grid, ListQuery *&bound, ListQuery *list) {
-        if (list == bound)
-            return;
-        if (bound)
-            disconnect(bound, &QObject::destroyed, this, nullptr);
-        bound = list;
-        grid->setList(list);
-        if (list)
-            connect(list, &QObject::destroyed, this, [grid, &bound] {
-                bound = nullptr;
-                grid->setList(nullptr);
-            });
-    };
-    bind(DBGrid1, m_lx, DM() ? DM()->Qlx : nullptr);
-    bind(DBGrid2, m_jb, DM() ? DM()->Qjb : nullptr);
+    ListQuery *types = DM() ? DM()->Qlx : nullptr;
+    ListQuery *levels = DM() ? DM()->Qjb : nullptr;
+    if (DBGrid1->list() != types)
+        DBGrid1->setList(types);
+    if (DBGrid2->list() != levels)
+        DBGrid2->setList(levels);
 }
 
 TFlxbj *TFxtcs::lxbj() {

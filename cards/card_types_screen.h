@@ -4,7 +4,6 @@
 #include <QDialog>
 
 class DataGrid;
-class ListQuery;
 class QPushButton;
 class QTabWidget;
 class TFjbbj;
@@ -47,6 +46,4 @@ class TFxtcs : public QDialog {
 
     TFlxbj *m_lxbj = nullptr;
     TFjbbj *m_jbbj = nullptr;
-    ListQuery *m_lx = nullptr;
-    ListQuery *m_jb = nullptr;
 };

@@ -53,6 +53,7 @@ class TestCardPicker : public QObject {
     void emptyListStaysOpen();
     void escapeChoosesNothing();
     void issueNewCard();
+    void followsNewDataModule();
 };
 
 void TestCardPicker::columns() {
@@ -189,6 +190,22 @@ void TestCardPicker::issueNewCard() {
     QCOMPARE(shownMode, QStringLiteral("add"));
     QCOMPARE(fx.fake().texts(), QStringList{QStringLiteral("数据保存成功！")});
     QCOMPARE(DM()->Qkpxx->current(QStringLiteral("f_khmc")).toString(), QStringLiteral("王五"));
+}
+
+// The picker lives for the whole run; it shows the list of the data module in
+// use when it is shown.
+void TestCardPicker::followsNewDataModule() {
+    auto fx = std::make_unique<Fixture>();
+    TFselkp picker;
+    DM()->runQuery(DM()->Qkpxx, pickerStartStatement());
+    fx.reset();
+    fx = std::make_unique<Fixture>();
+    fx->addCard(QStringLiteral("55501"), QStringLiteral("1"));
+    DM()->runQuery(DM()->Qkpxx, pickerStartStatement());
+    whenModal([&](QWidget *) { picker.XPButton2->click(); });
+    QCOMPARE(picker.exec(), int(QDialog::Accepted));
+    QCOMPARE(picker.DBGrid1->view()->model()->index(0, 0).data().toString(),
+             QStringLiteral("55501"));
 }
 
 QTEST_MAIN(TestCardPicker)
