@@ -171,6 +171,12 @@ void TFlxbj::XPButton1Click() {
         platform().error(this, QStringLiteral("编号或名称不能为空！"));
         return;
     }
+    // Type lists read "name-code" and take the code from behind the first "-".
+    if (mc.contains(QLatin1Char('-'))) {
+        platform().error(this, QStringLiteral("名称不能包含“-”！"));
+        Emc->setFocus();
+        return;
+    }
     QLineEdit *fee = nullptr;
     QLineEdit *value = nullptr;
     switch (shownCategory()) {

@@ -168,6 +168,10 @@ void TestCardTypes::saveType_data() {
                                << "计次卡" << 100.0 << qint64(10) << "每交费100元,可消费10次";
     QTest::newRow("empty value") << 0 << QStringList{"Esz1="} << "数值不能为空！"
                                  << "积分卡" << 5.0 << qint64(10) << "每消费10元积1分";
+    QTest::newRow("dash in name") << 1 << QStringList{"Emc=储值-卡", "Eje2=5"}
+                                  << "名称不能包含“-”！"
+                                  << "储值卡" << 100.0 << qint64(110)
+                                  << "每交费100元,卡内充值110元";
     QTest::newRow("empty name") << 3 << QStringList{"Emc=  ", "Eje4="} << "编号或名称不能为空！"
                                 << "期限卡" << 100.0 << qint64(1) << "每交费100元,可消费1个月";
 }
