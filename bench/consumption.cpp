@@ -89,8 +89,10 @@ void report(const char *what, const std::pair<Figures, Figures> &both) {
     const auto &[screen, bare] = both;
     std::printf("%-28s screen median %8.3f ms  mean %8.3f  worst %8.3f\n", what, screen.median,
                 screen.mean, screen.worst);
-    std::printf("%-28s bare   median %8.3f ms  mean %8.3f  worst %8.3f   ratio (mean) %.2f\n", "",
-                bare.median, bare.mean, bare.worst, bare.mean > 0 ? screen.mean / bare.mean : 0.0);
+    std::printf("%-28s bare   median %8.3f ms  mean %8.3f  worst %8.3f\n", "", bare.median,
+                bare.mean, bare.worst);
+    std::printf("%-28s screen/bare: median %.2f, mean %.2f\n", "", screen.median / bare.median,
+                screen.mean / bare.mean);
 }
 
 void check(bool ok, const QSqlQuery &q) {
