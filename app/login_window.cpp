@@ -24,8 +24,6 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent) {
     f.setPointSize(20);
     f.setBold(true);
     title->setFont(f);
-    auto *phone = new QLabel(QStringLiteral("服务电话："), this);
-    phone->setObjectName(QStringLiteral("Lfwdh"));
 
     Cczy = new QComboBox(this);
     Cczy->setObjectName(QStringLiteral("Cczy"));
@@ -56,7 +54,6 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent) {
     lay->addLayout(grid);
     lay->addSpacing(10);
     lay->addLayout(buttons);
-    lay->addWidget(phone, 0, Qt::AlignRight);
     setFixedSize(420, 260);
 
     connect(XPButton1, &QPushButton::clicked, this, &TFlogin::XPButton1Click);

@@ -59,7 +59,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     RzPanel1->setAttribute(Qt::WA_StyledBackground);
     RzPanel1->setStyleSheet(QStringLiteral(
         "#RzPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6fb0, "
-        "stop:1 #1d4f85); } #RzPanel1 QToolButton { color: white; font-size: 14px; }"));
+        "stop:1 #1d4f85); } #RzPanel1 QToolButton { color: white; font-size: 14px; border: none; "
+        "padding: 4px 8px; } #RzPanel1 QToolButton:hover { background: rgba(255,255,255,50); }"));
     auto *top = new QHBoxLayout(RzPanel1);
     auto *logo = new QLabel(QStringLiteral("会员管理"), RzPanel1);
     logo->setStyleSheet(QStringLiteral("color:white; font-size:22px; font-weight:bold;"));
@@ -280,11 +281,15 @@ bool TFmain::eventFilter(QObject *watched, QEvent *event) {
         !QApplication::activeModalWidget()) {
         // A key nobody accepts goes on to the parents of its receiver, passing
         // this filter again: act on its first receiver only.
-        const bool goingUp = event == m_lastKey && m_lastReceiver && w->isAncestorOf(m_lastReceiver);
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool goingUp = event == m_lastKey && key->timestamp() == m_lastKeyTime &&
+                             m_lastReceiver && w != m_lastReceiver &&
+                             w->isAncestorOf(m_lastReceiver);
         m_lastKey = event;
+        m_lastKeyTime = key->timestamp();
         m_lastReceiver = w;
         if (!goingUp)
-            forwardFunctionKey(static_cast<QKeyEvent *>(event)->key());
+            forwardFunctionKey(key->key());
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -75,5 +75,6 @@ private:
     TFjssk *m_jssk = nullptr;
     TFxtcs *m_xtcs = nullptr;
     const QEvent *m_lastKey = nullptr;
+    quint64 m_lastKeyTime = 0;
     QPointer<QWidget> m_lastReceiver;
 };

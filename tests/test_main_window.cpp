@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -30,6 +31,17 @@ struct DialogCloser {
         timer.start(5);
     }
 };
+
+// Sends the keys to w one after the other, each press event built at the same
+// address, as a window system's event loop does.
+void pressAtOneAddress(QWidget *w, const QList<QPair<int, QString>> &keys) {
+    alignas(QKeyEvent) unsigned char place[sizeof(QKeyEvent)];
+    for (const auto &k : keys) {
+        auto *e = new (place) QKeyEvent(QEvent::KeyPress, k.first, Qt::NoModifier, k.second);
+        QApplication::sendEvent(w, e);
+        e->~QKeyEvent();
+    }
+}
 
 QStringList captionsOf(QWidget *page) {
     QStringList out;
@@ -142,20 +154,24 @@ private slots:
         TFjssk *screen = w.jssk();
         QVERIFY(screen->isVisible());
         QCOMPARE(screen->geometry(), w.RzPanel4->rect());
-        screen->Ehykh->setText("8001");
+        // Typed into the amount box, F1 on the same box confirms.
+        QTest::keyClicks(screen->Ehykh, "8001");
         QTest::keyClick(screen->Ehykh, Qt::Key_Return);
-        screen->Exfje->setText("100");
+        pressAtOneAddress(screen->Exfje, {{Qt::Key_1, "1"}, {Qt::Key_0, "0"}, {Qt::Key_F1, ""}});
+        QVERIFY2(bookings() == 1, qPrintable(fx.fake().texts().join(',')));
 
+        QTest::keyClicks(screen->Ehykh, "8001");
+        QTest::keyClick(screen->Ehykh, Qt::Key_Return);
+        screen->Exfje->setText("50");
         // Another screen of the work area covers the consumption screen.
         QWidget cover;
         w.showInWorkArea(&cover);
-        cover.setFocus();
         QTest::keyClick(&cover, Qt::Key_F1);
-        QVERIFY2(bookings() == 1, qPrintable(fx.fake().texts().join(',')));
+        QCOMPARE(bookings(), 2);
         QVERIFY(!screen->XPButton1->isEnabled());
         // F1 with the confirm button disabled does nothing.
         QTest::keyClick(&cover, Qt::Key_F1);
-        QCOMPARE(bookings(), 1);
+        QCOMPARE(bookings(), 2);
 
         screen->Ehykh->setText("8001");
         QTest::keyClick(&cover, Qt::Key_F3);
@@ -165,7 +181,7 @@ private slots:
         screen->XPButton7Click();
         QVERIFY(!screen->isVisible());
         QTest::keyClick(&cover, Qt::Key_F3);
-        QCOMPARE(fx.fake().texts(), QStringList{"数据保存成功！"});
+        QCOMPARE(fx.fake().texts(), (QStringList{"数据保存成功！", "数据保存成功！"}));
     }
 
     void aboutBoxShowsUnit() {
