@@ -3,10 +3,10 @@
 #include "app/data_module.h"
 #include "app/numbers.h"
 #include "cards/card_rules.h"
+#include "ui/form_parts.h"
 #include "ui/key_filters.h"
 #include "ui/platform.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -22,41 +22,21 @@
 
 namespace {
 
-QLineEdit *lineEdit(QWidget *parent, const char *name) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QLabel *label(QWidget *parent, const char *name) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 QDateEdit *dateEdit(QWidget *parent, const char *name) {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
+    auto *d = named(new QDateEdit(parent), name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;
 }
 
-// Buttons never act on Enter: the card reader ends every number with Enter.
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-QWidget *page(QStackedWidget *stack, QFormLayout *&form) {
+// Adds a page of caption/control rows to the stack.
+void addPage(QStackedWidget *stack, const QList<std::pair<QString, QWidget *>> &rows) {
     auto *w = new QWidget(stack);
-    form = new QFormLayout(w);
+    auto *form = new QFormLayout(w);
     form->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[caption, control] : rows)
+        form->addRow(caption, control);
     stack->addWidget(w);
-    return w;
 }
 
 } // namespace
@@ -65,30 +45,23 @@ TFhykfk::TFhykfk(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Fhykfk"));
     setWindowTitle(QStringLiteral(" 会员卡办理"));
 
-    auto *heading = new QLabel(QStringLiteral("会员卡办理"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel *heading = headingLabel(QStringLiteral("会员卡办理"), this);
 
-    Ehykh = lineEdit(this, "Ehykh");
+    Ehykh = namedEdit(this, "Ehykh");
     Ehykh->setMaxLength(20);
-    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("刷卡"));
-    Clx = new QComboBox(this);
-    Clx->setObjectName(QStringLiteral("Clx"));
+    SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral("刷卡"));
+    Clx = named(new QComboBox(this), "Clx");
     Clx->setEditable(false);
     Drq = dateEdit(this, "Drq");
-    Ekhmc = lineEdit(this, "Ekhmc");
-    Cxb = new QComboBox(this);
-    Cxb->setObjectName(QStringLiteral("Cxb"));
+    Ekhmc = namedEdit(this, "Ekhmc");
+    Cxb = named(new QComboBox(this), "Cxb");
     Cxb->addItems({QStringLiteral("男"), QStringLiteral("女")});
     Cxb->setCurrentIndex(0);
-    Edwmc = lineEdit(this, "Edwmc");
-    Elxdh = lineEdit(this, "Elxdh");
-    Ebz = lineEdit(this, "Ebz");
-    Emm1 = lineEdit(this, "Emm1");
-    Emm2 = lineEdit(this, "Emm2");
+    Edwmc = namedEdit(this, "Edwmc");
+    Elxdh = namedEdit(this, "Elxdh");
+    Ebz = namedEdit(this, "Ebz");
+    Emm1 = namedEdit(this, "Emm1");
+    Emm2 = namedEdit(this, "Emm2");
     for (QLineEdit *e : {Emm1, Emm2}) {
         e->setEchoMode(QLineEdit::Password);
         e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
@@ -98,40 +71,30 @@ TFhykfk::TFhykfk(QWidget *parent) : QDialog(parent) {
     // a type whose category is unknown.
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    QFormLayout *f = nullptr;
-    page(m_pages, f);
-    page(m_pages, f);
-    Ecsjf = lineEdit(m_pages, "Ecsjf");
-    f->addRow(QStringLiteral("卡内初始积分 ："), Ecsjf);
-    page(m_pages, f);
-    Esjje1 = lineEdit(m_pages, "Esjje1");
-    Eknje1 = lineEdit(m_pages, "Eknje1");
-    Lcz = label(m_pages, "Lcz");
-    f->addRow(QStringLiteral("实际金额 ："), Esjje1);
-    f->addRow(QStringLiteral("卡内金额 ："), Eknje1);
-    f->addRow(QString(), Lcz);
-    page(m_pages, f);
-    Esjje2 = lineEdit(m_pages, "Esjje2");
-    Exfcs = lineEdit(m_pages, "Exfcs");
-    Ljc = label(m_pages, "Ljc");
-    f->addRow(QStringLiteral("实际金额 ："), Esjje2);
-    f->addRow(QStringLiteral("消费次数 ："), Exfcs);
-    f->addRow(QString(), Ljc);
-    page(m_pages, f);
-    Esjje3 = lineEdit(m_pages, "Esjje3");
+    Ecsjf = namedEdit(m_pages, "Ecsjf");
+    Esjje1 = namedEdit(m_pages, "Esjje1");
+    Eknje1 = namedEdit(m_pages, "Eknje1");
+    Lcz = named(new QLabel(m_pages), "Lcz");
+    Esjje2 = namedEdit(m_pages, "Esjje2");
+    Exfcs = namedEdit(m_pages, "Exfcs");
+    Ljc = named(new QLabel(m_pages), "Ljc");
+    Esjje3 = namedEdit(m_pages, "Esjje3");
     Ddqrq = dateEdit(m_pages, "Ddqrq");
-    Lby = label(m_pages, "Lby");
-    f->addRow(QStringLiteral("实际金额 ："), Esjje3);
-    f->addRow(QStringLiteral("有效时间 ："), Ddqrq);
-    f->addRow(QString(), Lby);
+    Lby = named(new QLabel(m_pages), "Lby");
+    const QString paid = QStringLiteral("实际金额 ：");
+    addPage(m_pages, {});
+    addPage(m_pages, {{QStringLiteral("卡内初始积分 ："), Ecsjf}});
+    addPage(m_pages, {{paid, Esjje1}, {QStringLiteral("卡内金额 ："), Eknje1}, {QString(), Lcz}});
+    addPage(m_pages, {{paid, Esjje2}, {QStringLiteral("消费次数 ："), Exfcs}, {QString(), Ljc}});
+    addPage(m_pages, {{paid, Esjje3}, {QStringLiteral("有效时间 ："), Ddqrq}, {QString(), Lby}});
 
     // Amounts and points may carry decimals, uses are whole numbers.
     for (QLineEdit *e : {Ecsjf, Esjje1, Eknje1, Esjje2, Esjje3})
         acceptDecimalKeys(e);
     acceptDigitKeys(Exfcs);
 
-    XPButton1 = button(this, "XPButton1", QStringLiteral("保存"));
-    XPButton2 = button(this, "XPButton2", QStringLiteral("关闭"));
+    XPButton1 = namedButton(this, "XPButton1", QStringLiteral("保存"));
+    XPButton2 = namedButton(this, "XPButton2", QStringLiteral("关闭"));
 
     auto *card = new QHBoxLayout;
     card->addWidget(Ehykh, 1);
@@ -148,14 +111,10 @@ TFhykfk::TFhykfk(QWidget *parent) : QDialog(parent) {
     form->addRow(QStringLiteral("备  注 ："), Ebz);
     form->addRow(QStringLiteral("客户密码 ："), Emm1);
     form->addRow(QStringLiteral("密码确认 ："), Emm2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(XPButton1);
-    buttons->addWidget(XPButton2);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(heading);
     lay->addLayout(form);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({XPButton1, XPButton2}));
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TFhykfk::SpeedButton1Click);
     connect(Clx, &QComboBox::currentIndexChanged, this, &TFhykfk::ClxChange);
@@ -360,15 +319,7 @@ void TFhykfk::save() {
     accept();
 }
 
-namespace {
-QPointer<TFhykfk> g_screen;
-}
-
 TFhykfk *Fhykfk() {
-    if (!g_screen) {
-        g_screen = new TFhykfk;
-        // Lives for the run; goes when the event loop ends, before the application.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete g_screen; });
-    }
-    return g_screen;
+    static QPointer<TFhykfk> screen;
+    return screenOfRun(screen);
 }

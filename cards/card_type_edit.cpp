@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/numbers.h"
 #include "cards/card_rules.h"
+#include "ui/form_parts.h"
 #include "ui/key_filters.h"
 #include "ui/platform.h"
 
@@ -18,28 +19,32 @@
 namespace {
 
 QLineEdit *valueBox(QWidget *parent, const char *name) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    QLineEdit *e = namedEdit(parent, name);
     acceptDecimalKeys(e);
     return e;
 }
 
 // One row of a value page: text before the box, the box, text after it.
-QHBoxLayout *valueRow(QWidget *parent, const QString &before, QLineEdit *box,
-                      const QString &after) {
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(before, parent));
-    row->addWidget(box);
-    row->addWidget(new QLabel(after, parent));
-    row->addStretch();
-    return row;
-}
+struct ValueRow {
+    QString before;
+    QLineEdit *box;
+    QString after;
+};
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+// Adds a page of value rows to the stack.
+void addValuePage(QStackedWidget *stack, const QList<ValueRow> &rows) {
+    auto *w = new QWidget(stack);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (const ValueRow &r : rows) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(r.before, w));
+        row->addWidget(r.box);
+        row->addWidget(new QLabel(r.after, w));
+        row->addStretch();
+        l->addLayout(row);
+    }
+    stack->addWidget(w);
 }
 
 } // namespace
@@ -48,73 +53,43 @@ TFlxbj::TFlxbj(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Flxbj"));
     setWindowTitle(QStringLiteral(" 会员卡类型编辑"));
 
-    auto *heading = new QLabel(QStringLiteral("会员卡类型编辑"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel *heading = headingLabel(QStringLiteral("会员卡类型编辑"), this);
 
-    Ebh = new QLineEdit(this);
-    Ebh->setObjectName(QStringLiteral("Ebh"));
+    Ebh = namedEdit(this, "Ebh");
     Ebh->setReadOnly(true);
-    Emc = new QLineEdit(this);
-    Emc->setObjectName(QStringLiteral("Emc"));
+    Emc = namedEdit(this, "Emc");
 
     // Value pages behind index 1..4, one per category; index 0 is the empty
     // page of a type whose category is unknown (only code and name are saved).
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
+    Esz1 = valueBox(m_pages, "Esz1");
+    Eje2 = valueBox(m_pages, "Eje2");
+    Esz2 = valueBox(m_pages, "Esz2");
+    Eje3 = valueBox(m_pages, "Eje3");
+    Esz3 = valueBox(m_pages, "Esz3");
+    Eje4 = valueBox(m_pages, "Eje4");
+    Esz4 = valueBox(m_pages, "Esz4");
+    const QString fee = QStringLiteral("每交费");
+    const QString yuan = QStringLiteral("元");
+    const QString uses = QStringLiteral("可消费");
     m_pages->addWidget(new QWidget(m_pages));
-    auto addPage = [this] {
-        auto *w = new QWidget(m_pages);
-        auto *l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        m_pages->addWidget(w);
-        return std::pair{w, l};
-    };
-    {
-        auto [w, l] = addPage();
-        Esz1 = valueBox(w, "Esz1");
-        l->addLayout(valueRow(w, QStringLiteral("每消费"), Esz1, QStringLiteral("元积1分")));
-    }
-    {
-        auto [w, l] = addPage();
-        Eje2 = valueBox(w, "Eje2");
-        Esz2 = valueBox(w, "Esz2");
-        l->addLayout(valueRow(w, QStringLiteral("每交费"), Eje2, QStringLiteral("元")));
-        l->addLayout(valueRow(w, QStringLiteral("卡充值"), Esz2, QStringLiteral("元")));
-    }
-    {
-        auto [w, l] = addPage();
-        Eje3 = valueBox(w, "Eje3");
-        Esz3 = valueBox(w, "Esz3");
-        l->addLayout(valueRow(w, QStringLiteral("每交费"), Eje3, QStringLiteral("元")));
-        l->addLayout(valueRow(w, QStringLiteral("可消费"), Esz3, QStringLiteral("次")));
-    }
-    {
-        auto [w, l] = addPage();
-        Eje4 = valueBox(w, "Eje4");
-        Esz4 = valueBox(w, "Esz4");
-        l->addLayout(valueRow(w, QStringLiteral("每交费"), Eje4, QStringLiteral("元")));
-        l->addLayout(valueRow(w, QStringLiteral("可消费"), Esz4, QStringLiteral("个月")));
-    }
+    addValuePage(m_pages, {{QStringLiteral("每消费"), Esz1, QStringLiteral("元积1分")}});
+    addValuePage(m_pages, {{fee, Eje2, yuan}, {QStringLiteral("卡充值"), Esz2, yuan}});
+    addValuePage(m_pages, {{fee, Eje3, yuan}, {uses, Esz3, QStringLiteral("次")}});
+    addValuePage(m_pages, {{fee, Eje4, yuan}, {uses, Esz4, QStringLiteral("个月")}});
 
-    XPButton1 = button(this, "XPButton1", QStringLiteral("保存"));
-    XPButton2 = button(this, "XPButton2", QStringLiteral("取消"));
+    XPButton1 = namedButton(this, "XPButton1", QStringLiteral("保存"));
+    XPButton2 = namedButton(this, "XPButton2", QStringLiteral("取消"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("编  号："), Ebh);
     form->addRow(QStringLiteral("名  称："), Emc);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(XPButton1);
-    buttons->addWidget(XPButton2);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(heading);
     lay->addLayout(form);
     lay->addWidget(m_pages);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({XPButton1, XPButton2}));
 
     connect(XPButton1, &QPushButton::clicked, this, &TFlxbj::XPButton1Click);
     connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,68 +2,42 @@
 
 #include "app/data_module.h"
 #include "app/numbers.h"
+#include "ui/form_parts.h"
 #include "ui/key_filters.h"
 #include "ui/platform.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *box(QWidget *parent, const char *name) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 TFjbbj::TFjbbj(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Fjbbj"));
     setWindowTitle(QStringLiteral(" 会员级别编辑"));
 
-    auto *heading = new QLabel(QStringLiteral("会员级别编辑"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel *heading = headingLabel(QStringLiteral("会员级别编辑"), this);
 
-    Emc = box(this, "Emc");
-    Ezk = box(this, "Ezk");
+    Emc = namedEdit(this, "Emc");
+    Ezk = namedEdit(this, "Ezk");
     acceptDecimalKeys(Ezk);
-    Exx = box(this, "Exx");
+    Exx = namedEdit(this, "Exx");
     acceptDigitKeys(Exx);
-    Esx = box(this, "Esx");
+    Esx = namedEdit(this, "Esx");
     acceptDigitKeys(Esx);
-    XPButton1 = button(this, "XPButton1", QStringLiteral("保存"));
-    XPButton2 = button(this, "XPButton2", QStringLiteral("取消"));
+    XPButton1 = namedButton(this, "XPButton1", QStringLiteral("保存"));
+    XPButton2 = namedButton(this, "XPButton2", QStringLiteral("取消"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("级别名称 ："), Emc);
     form->addRow(QStringLiteral("优惠折扣 ："), Ezk);
     form->addRow(QStringLiteral("积分下限 ："), Exx);
     form->addRow(QStringLiteral("积分上限 ："), Esx);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(XPButton1);
-    buttons->addWidget(XPButton2);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(heading);
     lay->addLayout(form);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({XPButton1, XPButton2}));
 
     connect(XPButton1, &QPushButton::clicked, this, &TFjbbj::XPButton1Click);
     connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,0 +1,47 @@
+#pragma once
+// Small building blocks the code-built screens share: named controls, the
+// screen heading, the row of buttons under a form, and the screens that live
+// for the whole run.
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <Qt>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Gives the widget its object name (the name tests and the screen use) and
+// returns it, so that it can be created and named in one expression.
+template <class W> W *named(W *widget, const char *name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A button that never acts on Enter: card readers end every number with
+// Enter, and only a click (or its shortcut) may trigger a button.
+QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption);
+
+QLineEdit *namedEdit(QWidget *parent, const char *name);
+
+// The heading above a screen's controls: the screen's name in a bigger bold font.
+QLabel *headingLabel(const QString &text, QWidget *parent,
+                     Qt::Alignment alignment = Qt::AlignCenter);
+
+// The buttons side by side at the right end of a row.
+QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons);
+
+// A screen of the run kept in `slot`: created on first use and deleted when
+// the event loop ends, before the application and the data module go.
+template <class T> T *screenOfRun(QPointer<T> &slot) {
+    if (!slot) {
+        slot = new T;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         QCoreApplication::instance(), [&slot] { delete slot.data(); });
+    }
+    return slot;
+}
