@@ -3,8 +3,8 @@
 #include "app/data_module.h"
 #include "cards/card_issue_screen.h"
 #include "ui/data_grid.h"
+#include "ui/form_parts.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,23 +14,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kCardColumns = QStringLiteral(
-    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a ");
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+QString pickerCardSelect() {
+    return QStringLiteral(
+        "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a ");
 }
 
-} // namespace
-
 QString pickerStartStatement() {
-    return kCardColumns + QStringLiteral("where f_flag='正常' order by a.f_kmh");
+    return pickerCardSelect() + QStringLiteral("where f_flag='正常' order by a.f_kmh");
 }
 
 TFselkp::TFselkp(QWidget *parent) : QDialog(parent) {
@@ -38,19 +28,13 @@ TFselkp::TFselkp(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral(" 选择会员卡"));
     resize(900, 520);
 
-    auto *heading = new QLabel(QStringLiteral("选择会员卡"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel *heading = headingLabel(QStringLiteral("选择会员卡"), this);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("查询"));
-    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("新办会员卡"));
-    XPButton2 = button(this, "XPButton2", QStringLiteral("确定(&O)"));
-    XPButton3 = button(this, "XPButton3", QStringLiteral("取消(&C)"));
+    Edit1 = namedEdit(this, "Edit1");
+    SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral("查询"));
+    SpeedButton2 = namedButton(this, "SpeedButton2", QStringLiteral("新办会员卡"));
+    XPButton2 = namedButton(this, "XPButton2", QStringLiteral("确定(&O)"));
+    XPButton3 = namedButton(this, "XPButton3", QStringLiteral("取消(&C)"));
 
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -70,15 +54,11 @@ TFselkp::TFselkp(QWidget *parent) : QDialog(parent) {
     search->addWidget(SpeedButton1);
     search->addStretch();
     search->addWidget(SpeedButton2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(XPButton2);
-    buttons->addWidget(XPButton3);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(heading);
     lay->addLayout(search);
     lay->addWidget(DBGrid1, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({XPButton2, XPButton3}));
 
     connect(Edit1, &QLineEdit::returnPressed, this, &TFselkp::SpeedButton1Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFselkp::SpeedButton1Click);
@@ -119,9 +99,9 @@ void TFselkp::SpeedButton1Click() {
             // Contains, matched literally: % and _ typed here are plain characters.
             DM()->runQuery(
                 list,
-                kCardColumns + QStringLiteral("where f_kmh like :pat escape '\\' or "
-                                              "f_khmc like :pat escape '\\' or "
-                                              "f_dh like :pat escape '\\' order by f_kmh"),
+                pickerCardSelect() + QStringLiteral("where f_kmh like :pat escape '\\' or "
+                                                    "f_khmc like :pat escape '\\' or "
+                                                    "f_dh like :pat escape '\\' order by f_kmh"),
                 {{QStringLiteral("pat"), QLatin1Char('%') + likeEscape(text) + QLatin1Char('%')}});
         }
     } catch (const DbError &) {
@@ -140,15 +120,7 @@ void TFselkp::XPButton2Click() {
         accept();
 }
 
-namespace {
-QPointer<TFselkp> g_picker;
-}
-
 TFselkp *Fselkp() {
-    if (!g_picker) {
-        g_picker = new TFselkp;
-        // Lives for the run; goes when the event loop ends, before the application.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete g_picker; });
-    }
-    return g_picker;
+    static QPointer<TFselkp> picker;
+    return screenOfRun(picker);
 }

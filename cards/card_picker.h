@@ -13,6 +13,10 @@ class DataGrid;
 class QLineEdit;
 class QPushButton;
 
+// The head of a statement for the picker's list: every card column and the
+// card's type name as "kplb", from d_kpxx as "a"; a where clause follows.
+QString pickerCardSelect();
+
 // The picker's starting list: the cards with status "正常", by card number.
 QString pickerStartStatement();
 

@@ -4,9 +4,9 @@
 #include "cards/card_type_edit.h"
 #include "cards/level_edit.h"
 #include "ui/data_grid.h"
+#include "ui/form_parts.h"
 #include "ui/platform.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -15,27 +15,28 @@
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A tab: the grid above, its buttons in a row below.
 QWidget *tab(QTabWidget *tabs, DataGrid *grid, const QList<QPushButton *> &buttons) {
     auto *w = new QWidget(tabs);
-    grid->setParent(w);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton *b : buttons) {
-        b->setParent(w);
-        row->addWidget(b);
-    }
     auto *lay = new QVBoxLayout(w);
     lay->addWidget(grid, 1);
-    lay->addLayout(row);
+    lay->addLayout(buttonRow(buttons));
     return w;
+}
+
+// Once the operator agrees, deletes the current row of `list` with `sql`
+// (the row's f_id bound as :id) and reads the list again.
+void deleteCurrentRow(QWidget *parent, ListQuery *list, const QString &sql) {
+    if (!platform().question(parent, QStringLiteral("您确实要删除该记录吗？")))
+        return;
+    try {
+        DM()->runQuery(DM()->Qry, sql,
+                       {{QStringLiteral("id"), list->current(QStringLiteral("f_id"))}}, false);
+    } catch (const DbError &) {
+        platform().error(parent, QStringLiteral("删除数据失败！"));
+        return;
+    }
+    list->refresh();
 }
 
 } // namespace
@@ -45,12 +46,7 @@ TFxtcs::TFxtcs(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral(" 会员卡类型"));
     resize(640, 440);
 
-    auto *heading = new QLabel(QStringLiteral("会员卡类型"), this);
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel *heading = headingLabel(QStringLiteral("会员卡类型"), this);
 
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -63,16 +59,16 @@ TFxtcs::TFxtcs(QWidget *parent) : QDialog(parent) {
     DBGrid2->addColumn(QStringLiteral("积分下限"), QStringLiteral("f_xx"));
     DBGrid2->addColumn(QStringLiteral("积分上限"), QStringLiteral("f_sx"));
 
-    XPButton1 = button(this, "XPButton1", QStringLiteral("新增"));
+    XPButton1 = namedButton(this, "XPButton1", QStringLiteral("新增"));
     // Card types exist before first use; the program adds none.
     XPButton1->setEnabled(false);
-    XPButton2 = button(this, "XPButton2", QStringLiteral("修改"));
-    XPButton3 = button(this, "XPButton3", QStringLiteral("删除"));
-    XPButton7 = button(this, "XPButton7", QStringLiteral("关闭"));
-    XPButton4 = button(this, "XPButton4", QStringLiteral("新增"));
-    XPButton5 = button(this, "XPButton5", QStringLiteral("修改"));
-    XPButton6 = button(this, "XPButton6", QStringLiteral("删除"));
-    XPButton8 = button(this, "XPButton8", QStringLiteral("关闭"));
+    XPButton2 = namedButton(this, "XPButton2", QStringLiteral("修改"));
+    XPButton3 = namedButton(this, "XPButton3", QStringLiteral("删除"));
+    XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
+    XPButton4 = namedButton(this, "XPButton4", QStringLiteral("新增"));
+    XPButton5 = namedButton(this, "XPButton5", QStringLiteral("修改"));
+    XPButton6 = namedButton(this, "XPButton6", QStringLiteral("删除"));
+    XPButton8 = namedButton(this, "XPButton8", QStringLiteral("关闭"));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -155,16 +151,7 @@ void TFxtcs::XPButton3Click() {
             platform().error(this, QStringLiteral("该卡类型已有会员卡使用，不能删除！"));
             return;
         }
-        if (!platform().question(this, QStringLiteral("您确实要删除该记录吗？")))
-            return;
-        try {
-            DM()->runQuery(q, QStringLiteral("delete from d_kplx where f_id=:id"),
-                           {{QStringLiteral("id"), list->current(QStringLiteral("f_id"))}}, false);
-        } catch (const DbError &) {
-            platform().error(this, QStringLiteral("删除数据失败！"));
-            return;
-        }
-        list->refresh();
+        deleteCurrentRow(this, list, QStringLiteral("delete from d_kplx where f_id=:id"));
     });
 }
 
@@ -184,16 +171,7 @@ void TFxtcs::XPButton6Click() {
     ListQuery *list = DM()->Qjb;
     if (list->currentRow() < 0)
         return;
-    if (!platform().question(this, QStringLiteral("您确实要删除该记录吗？")))
-        return;
     guarded(this, [&] {
-        try {
-            DM()->runQuery(DM()->Qry, QStringLiteral("delete from d_hyjb where f_id=:id"),
-                           {{QStringLiteral("id"), list->current(QStringLiteral("f_id"))}}, false);
-        } catch (const DbError &) {
-            platform().error(this, QStringLiteral("删除数据失败！"));
-            return;
-        }
-        list->refresh();
+        deleteCurrentRow(this, list, QStringLiteral("delete from d_hyjb where f_id=:id"));
     });
 }

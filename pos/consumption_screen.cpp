@@ -5,6 +5,7 @@
 #include "cards/card_picker.h"
 #include "cards/card_rules.h"
 #include "pos/consumption_rules.h"
+#include "ui/form_parts.h"
 #include "ui/key_filters.h"
 #include "ui/platform.h"
 
@@ -25,29 +26,15 @@ const QString kPointsTypeName = QStringLiteral("积分卡");
 const QString kNormal = QStringLiteral("正常");
 const QString kWrongPassword = QStringLiteral("客户密码错误，不能结账！");
 
-// A card row with its type name in "kplb".
-const QString kCardSelect = QStringLiteral(
-    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a ");
-
-template <class W> W *named(W *w, const char *name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLineEdit *box(const char *name, bool readOnly = false) {
-    auto *e = named(new QLineEdit, name);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
 QLineEdit *passwordEdit(const char *name) {
-    auto *e = box(name);
+    QLineEdit *e = namedEdit(nullptr, name);
     e->setEchoMode(QLineEdit::Password);
     return e;
 }
 
-QPushButton *button(const QString &caption, const char *name) {
-    auto *b = named(new QPushButton(caption), name);
+// Buttons take the focus by Tab only: a click leaves it in the box being typed in.
+QPushButton *button(const char *name, const QString &caption) {
+    QPushButton *b = namedButton(nullptr, name, caption);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
@@ -88,36 +75,39 @@ QString numberText(const QSqlRecord &r, const char *field) {
 TFjssk::TFjssk(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Fjssk"));
 
-    Ehykh = box("Ehykh");
-    Ekhmc = box("Ekhmc", true);
-    Edwmc = box("Edwmc", true);
+    Ehykh = namedEdit(nullptr, "Ehykh");
+    Ekhmc = namedEdit(nullptr, "Ekhmc");
+    Edwmc = namedEdit(nullptr, "Edwmc");
     Lzt = named(new QLabel, "Lzt");
-    Ebz = box("Ebz");
+    Ebz = namedEdit(nullptr, "Ebz");
     CheckBox1 = named(new QCheckBox(QStringLiteral(" 同时打印小票")), "CheckBox1");
 
-    Eknjf = box("Eknjf", true);
-    Ezk = box("Ezk");
-    Exfje = box("Exfje");
-    Essje = box("Essje");
-    Ebcjf = box("Ebcjf");
-    Eknye = box("Eknye", true);
-    Essje2 = box("Essje2");
+    Eknjf = namedEdit(nullptr, "Eknjf");
+    Ezk = namedEdit(nullptr, "Ezk");
+    Exfje = namedEdit(nullptr, "Exfje");
+    Essje = namedEdit(nullptr, "Essje");
+    Ebcjf = namedEdit(nullptr, "Ebcjf");
+    Eknye = namedEdit(nullptr, "Eknye");
+    Essje2 = namedEdit(nullptr, "Essje2");
     Emm = passwordEdit("Emm");
-    SpeedButton2 = button(QStringLiteral("核对密码"), "SpeedButton2");
-    Ekncs = box("Ekncs", true);
-    Edqrq = box("Edqrq", true);
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("核对密码"));
+    Ekncs = namedEdit(nullptr, "Ekncs");
+    Edqrq = namedEdit(nullptr, "Edqrq");
     m_mmPoints = passwordEdit("m_mmPoints");
     m_mmCount = passwordEdit("m_mmCount");
     m_mmPeriod = passwordEdit("m_mmPeriod");
-    m_checkPoints = button(QStringLiteral("核对密码"), "m_checkPoints");
-    m_checkCount = button(QStringLiteral("核对密码"), "m_checkCount");
-    m_checkPeriod = button(QStringLiteral("核对密码"), "m_checkPeriod");
+    m_checkPoints = button("m_checkPoints", QStringLiteral("核对密码"));
+    m_checkCount = button("m_checkCount", QStringLiteral("核对密码"));
+    m_checkPeriod = button("m_checkPeriod", QStringLiteral("核对密码"));
+    // These boxes show the card; the operator does not type into them.
+    for (QLineEdit *e : {Ekhmc, Edwmc, Eknjf, Eknye, Ekncs, Edqrq})
+        e->setReadOnly(true);
 
-    XPButton1 = button(QStringLiteral("确定(F1)"), "XPButton1");
-    XPButton3 = button(QStringLiteral("打印(F2)"), "XPButton3");
-    XPButton2 = button(QStringLiteral("清空"), "XPButton2");
-    XPButton5 = button(QStringLiteral("浏览F3"), "XPButton5");
-    XPButton7 = button(QStringLiteral("关闭"), "XPButton7");
+    XPButton1 = button("XPButton1", QStringLiteral("确定(F1)"));
+    XPButton3 = button("XPButton3", QStringLiteral("打印(F2)"));
+    XPButton2 = button("XPButton2", QStringLiteral("清空"));
+    XPButton5 = button("XPButton5", QStringLiteral("浏览F3"));
+    XPButton7 = button("XPButton7", QStringLiteral("关闭"));
 
     // The category pages, without tabs.
     m_pages = named(new QStackedWidget, "m_pages");
@@ -187,11 +177,8 @@ TFjssk::TFjssk(QWidget *parent) : QWidget(parent) {
     buttons->addWidget(XPButton5);
     buttons->addWidget(XPButton7);
 
-    auto *heading = new QLabel(QStringLiteral("会员结账刷卡"));
-    QFont big = heading->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    heading->setFont(big);
+    QLabel *heading =
+        headingLabel(QStringLiteral("会员结账刷卡"), nullptr, Qt::AlignLeft | Qt::AlignVCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -320,7 +307,7 @@ bool TFjssk::findCard(const QString &key, QSqlRecord *card) {
     TDM *dm = DM();
     // The card number is indexed; the name and telephone fragments scan the
     // cards, so they are searched only when no card has the number.
-    dm->runQuery(dm->Qry, kCardSelect + QStringLiteral("where a.f_kmh=:key"),
+    dm->runQuery(dm->Qry, pickerCardSelect() + QStringLiteral("where a.f_kmh=:key"),
                  {{QStringLiteral("key"), key}}, true);
     if (dm->Qry.next()) {
         *card = dm->Qry.record();
@@ -328,8 +315,8 @@ bool TFjssk::findCard(const QString &key, QSqlRecord *card) {
         return true;
     }
     const QString matches =
-        kCardSelect + QStringLiteral("where a.f_khmc like :pat escape '\\' or "
-                                     "a.f_dh like :pat escape '\\' order by a.f_kmh");
+        pickerCardSelect() + QStringLiteral("where a.f_khmc like :pat escape '\\' or "
+                                            "a.f_dh like :pat escape '\\' order by a.f_kmh");
     const QVariantMap binds{
         {QStringLiteral("pat"), QLatin1Char('%') + likeEscape(key) + QLatin1Char('%')}};
     dm->runQuery(dm->Qry, matches, binds, true);
