@@ -2,10 +2,10 @@
 
 #include "app/data_module.h"
 #include "app/settings_file.h"
+#include "ui/form_parts.h"
 #include "ui/platform.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -14,11 +14,6 @@
 
 namespace {
 const QString kSystem = QStringLiteral("system");
-
-template <class W> W *named(W *w, const char *name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QSpinBox *numberBox(const char *name, int min, int max) {
     auto *box = named(new QSpinBox, name);
@@ -29,23 +24,21 @@ QSpinBox *numberBox(const char *name, int min, int max) {
 } // namespace
 
 TFxtsz *Fxtsz() {
-    static TFxtsz *dialog = nullptr;
-    if (!dialog)
-        dialog = new TFxtsz;
-    return dialog;
+    static QPointer<TFxtsz> dialog;
+    return screenOfRun(dialog);
 }
 
 TFxtsz::TFxtsz(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Fxtsz"));
     setWindowTitle(QStringLiteral(" 小票打印设置"));
 
-    Ebt = named(new QLineEdit, "Ebt");
-    Ewy = named(new QLineEdit, "Ewy");
+    Ebt = namedEdit(nullptr, "Ebt");
+    Ewy = namedEdit(nullptr, "Ewy");
     Ebj1 = numberBox("Ebj1", 0, 100);
     Ebj2 = numberBox("Ebj2", 0, 100);
     Esl = numberBox("Esl", 1, 3);
-    XPButton1 = named(new QPushButton(QStringLiteral("确定")), "XPButton1");
-    XPButton2 = named(new QPushButton(QStringLiteral("取消")), "XPButton2");
+    XPButton1 = namedButton(nullptr, "XPButton1", QStringLiteral("确定"));
+    XPButton2 = namedButton(nullptr, "XPButton2", QStringLiteral("取消"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("小票标题 ："), Ebt);
@@ -54,14 +47,9 @@ TFxtsz::TFxtsz(QWidget *parent) : QDialog(parent) {
     form->addRow(QStringLiteral("内容边距 ："), Ebj2);
     form->addRow(QStringLiteral("打印份数 ："), Esl);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(XPButton1);
-    buttons->addWidget(XPButton2);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({XPButton1, XPButton2}));
 
     connect(XPButton1, &QPushButton::clicked, this, &TFxtsz::XPButton1Click);
     connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);
