@@ -1,11 +1,11 @@
 #include "app/login_window.h"
 
 #include "app/data_module.h"
+#include "ui/form_parts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,35 +25,25 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent) {
     f.setBold(true);
     title->setFont(f);
 
-    Cczy = new QComboBox(this);
-    Cczy->setObjectName(QStringLiteral("Cczy"));
+    Cczy = named(new QComboBox(this), "Cczy");
     Cczy->setEditable(false);
-    Emm = new QLineEdit(this);
-    Emm->setObjectName(QStringLiteral("Emm"));
+    Emm = namedEdit(this, "Emm");
     Emm->setEchoMode(QLineEdit::Password);
-    XPButton1 = new QPushButton(QStringLiteral("确定"), this);
-    XPButton1->setObjectName(QStringLiteral("XPButton1"));
-    XPButton1->setAutoDefault(false);
-    XPButton2 = new QPushButton(QStringLiteral("取消"), this);
-    XPButton2->setObjectName(QStringLiteral("XPButton2"));
-    XPButton2->setAutoDefault(false);
+    XPButton1 = namedButton(this, "XPButton1", QStringLiteral("确定"));
+    XPButton2 = namedButton(this, "XPButton2", QStringLiteral("取消"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("操作员名称 ："), this), 0, 0);
     grid->addWidget(Cczy, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("操作员密码 ："), this), 1, 0);
     grid->addWidget(Emm, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(XPButton1);
-    buttons->addWidget(XPButton2);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(40, 30, 40, 20);
     lay->addWidget(title, 0, Qt::AlignCenter);
     lay->addSpacing(20);
     lay->addLayout(grid);
     lay->addSpacing(10);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({XPButton1, XPButton2}));
     setFixedSize(420, 260);
 
     connect(XPButton1, &QPushButton::clicked, this, &TFlogin::XPButton1Click);
