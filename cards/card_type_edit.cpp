@@ -99,6 +99,21 @@ int TFlxbj::shownCategory() const {
     return m_pages->currentIndex();
 }
 
+TFlxbj::ValueBoxes TFlxbj::valueBoxes(int category) const {
+    switch (category) {
+    case PointsCard:
+        return {nullptr, Esz1};
+    case StoredValueCard:
+        return {Eje2, Esz2};
+    case CountCard:
+        return {Eje3, Esz3};
+    case PeriodCard:
+        return {Eje4, Esz4};
+    default:
+        return {nullptr, nullptr};
+    }
+}
+
 void TFlxbj::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -112,29 +127,14 @@ void TFlxbj::FormShow() {
     };
     Ebh->setText(text("f_bh"));
     Emc->setText(text("f_mc"));
-    const QString je = shortestDecimal(q->current(QStringLiteral("f_je")).toDouble());
-    const QString sz = text("f_sz");
     int category = categoryOf(text("f_lb"));
-    switch (category) {
-    case PointsCard:
-        Esz1->setText(sz);
-        break;
-    case StoredValueCard:
-        Eje2->setText(je);
-        Esz2->setText(sz);
-        break;
-    case CountCard:
-        Eje3->setText(je);
-        Esz3->setText(sz);
-        break;
-    case PeriodCard:
-        Eje4->setText(je);
-        Esz4->setText(sz);
-        break;
-    default:
+    const auto [fee, value] = valueBoxes(category);
+    if (fee)
+        fee->setText(shortestDecimal(q->current(QStringLiteral("f_je")).toDouble()));
+    if (value)
+        value->setText(text("f_sz"));
+    else
         category = 0;
-        break;
-    }
     m_pages->setCurrentIndex(category);
     Emc->setFocus();
 }
@@ -152,27 +152,7 @@ void TFlxbj::XPButton1Click() {
         Emc->setFocus();
         return;
     }
-    QLineEdit *fee = nullptr;
-    QLineEdit *value = nullptr;
-    switch (shownCategory()) {
-    case PointsCard:
-        value = Esz1;
-        break;
-    case StoredValueCard:
-        fee = Eje2;
-        value = Esz2;
-        break;
-    case CountCard:
-        fee = Eje3;
-        value = Esz3;
-        break;
-    case PeriodCard:
-        fee = Eje4;
-        value = Esz4;
-        break;
-    default:
-        break;
-    }
+    const auto [fee, value] = valueBoxes(shownCategory());
     for (QLineEdit *e : {fee, value}) {
         if (e && e->text().trimmed().isEmpty()) {
             platform().error(this, QStringLiteral("数值不能为空！"));

@@ -38,6 +38,14 @@ class TFlxbj : public QDialog {
     void showEvent(QShowEvent *event) override;
 
   private:
+    // The fee and value boxes on a category's page; null where the page has
+    // none (a points type has no fee, a type of unknown category neither).
+    struct ValueBoxes {
+        QLineEdit *fee;
+        QLineEdit *value;
+    };
+    ValueBoxes valueBoxes(int category) const;
+
     QString m_mode;
     QStackedWidget *m_pages;
 };
