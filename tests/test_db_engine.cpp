@@ -12,18 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/files.h"
+
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 // A connection opened by openDatabase for one test, removed at its end.
 class Opened {
@@ -113,15 +104,15 @@ void TestDbEngine::newDatabase() {
     }
 
     // Never over an existing file, whatever it holds.
-    const QByteArray before = readAll(path);
+    const QByteArray before = readFile(path);
     QString why;
     QVERIFY(!db::createNewDatabase(path, &why));
     QVERIFY(!why.isEmpty());
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(readFile(path), before);
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
-    writeAll(text, "hello");
+    QVERIFY(writeFile(text, "hello"));
     QVERIFY(!db::createNewDatabase(text));
-    QCOMPARE(readAll(text), QByteArray("hello"));
+    QCOMPARE(readFile(text), QByteArray("hello"));
 }
 
 void TestDbEngine::cardTypeValueRange_data() {
@@ -200,14 +191,14 @@ void TestDbEngine::refusesWhatIsNotOurs() {
     if (kind == "directory") {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hygl.mdb")));
     } else if (kind == "empty") {
-        writeAll(path, {});
+        QVERIFY(writeFile(path, {}));
     } else if (kind == "text") {
-        writeAll(path, "[system]\r\nxpbt=not a database\r\n");
+        QVERIFY(writeFile(path, "[system]\r\nxpbt=not a database\r\n"));
     } else if (kind == "damaged") {
         newDatabase(dir);
-        QByteArray bytes = readAll(path);
+        QByteArray bytes = readFile(path);
         bytes.replace(0, 6, "sqlite");
-        writeAll(path, bytes);
+        QVERIFY(writeFile(path, bytes));
     } else if (kind == "foreign") {
         withSqlite({"create table d_kpxx(f_kmh text)"});
     } else if (kind == "no-tables") {
@@ -218,7 +209,7 @@ void TestDbEngine::refusesWhatIsNotOurs() {
         newDatabase(dir);
         withSqlite({QStringLiteral("pragma user_version=%1").arg(db::kSchemaVersion + 1)});
     }
-    const QByteArray before = readAll(path);
+    const QByteArray before = readFile(path);
 
     QCOMPARE(int(db::verifyFile(path)), expected);
     QString why;
@@ -228,7 +219,7 @@ void TestDbEngine::refusesWhatIsNotOurs() {
 
     // Neither call creates or changes the file.
     QCOMPARE(QFileInfo::exists(path), kind != "missing");
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(readFile(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
              kind == "missing" || kind == "directory" ? 0 : 1);
 }
@@ -250,11 +241,11 @@ void TestDbEngine::compactInto() {
         Opened o(source);
         QVERIFY(o.exec("insert into d_kpxx(f_kmh,f_khmc,f_syje) values('007','张三',12.5)"));
     }
-    const QByteArray sourceBytes = readAll(source);
+    const QByteArray sourceBytes = readFile(source);
     const QString copy = dir.filePath(QStringLiteral("20240501120000.mdb"));
     QString why;
     QVERIFY2(db::compactInto(source, copy, &why), qPrintable(why));
-    QCOMPARE(readAll(source), sourceBytes);
+    QCOMPARE(readFile(source), sourceBytes);
     QCOMPARE(int(db::verifyFile(copy)), int(db::OpenResult::Ok));
     {
         Opened o(copy);
@@ -266,13 +257,13 @@ void TestDbEngine::compactInto() {
 
     // An existing target is refused and left alone.
     const QString taken = dir.filePath(QStringLiteral("taken.mdb"));
-    writeAll(taken, "keep me");
+    QVERIFY(writeFile(taken, "keep me"));
     QVERIFY(!db::compactInto(source, taken, &why));
-    QCOMPARE(readAll(taken), QByteArray("keep me"));
+    QCOMPARE(readFile(taken), QByteArray("keep me"));
 
     // A source that is not ours leaves no target behind.
     const QString notOurs = dir.filePath(QStringLiteral("notes.txt"));
-    writeAll(notOurs, "text");
+    QVERIFY(writeFile(notOurs, "text"));
     const QString target = dir.filePath(QStringLiteral("never.mdb"));
     QVERIFY(!db::compactInto(notOurs, target));
     QVERIFY(!QFileInfo::exists(target));
@@ -297,7 +288,7 @@ void TestDbEngine::restoreFrom() {
         Opened o(target);
         QVERIFY(o.exec("insert into d_kpxx(f_kmh) values('current')"));
     }
-    const QByteArray targetBytes = readAll(target);
+    const QByteArray targetBytes = readFile(target);
 
     QTemporaryDir backupDir;
     const QString from = backupDir.filePath(QStringLiteral("backup.mdb"));
@@ -308,11 +299,11 @@ void TestDbEngine::restoreFrom() {
     }
     if (backup == "damaged") {
         // Clobber the last page of an otherwise valid file.
-        QByteArray bytes = readAll(from);
+        QByteArray bytes = readFile(from);
         bytes.replace(bytes.size() - 2048, 2048, QByteArray(2048, '\x5a'));
-        writeAll(from, bytes);
+        QVERIFY(writeFile(from, bytes));
     } else if (backup == "text") {
-        writeAll(from, "not a database");
+        QVERIFY(writeFile(from, "not a database"));
     } else if (backup == "foreign") {
         {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "maker");
@@ -333,7 +324,7 @@ void TestDbEngine::restoreFrom() {
                  QStringLiteral("from backup"));
     } else {
         QVERIFY(!why.isEmpty());
-        QCOMPARE(readAll(target), targetBytes);
+        QCOMPARE(readFile(target), targetBytes);
     }
     // No temporary copy is left beside the database.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),

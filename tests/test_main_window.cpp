@@ -4,6 +4,7 @@
 #include "app/settings_file.h"
 #include "db/engine.h"
 #include "pos/consumption_screen.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 #include <QDialog>
@@ -257,10 +258,7 @@ private slots:
         }
         const QString target = targetDir + "20240615103000.mdb";
         // A file of the same name is replaced.
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
+        QVERIFY(writeFile(target, "old"));
 
         TFmain w;
         w.show();

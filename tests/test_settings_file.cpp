@@ -7,18 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/files.h"
+
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
 
 // "欢迎光临" in GBK, and the same words in UTF-8.
 const QByteArray kWelcomeGbk("\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9");
@@ -120,7 +111,7 @@ void TestSettingsFile::readString() {
     const QString path = m_dir.filePath(QStringLiteral("read.syy"));
     QFile::remove(path);
     if (exists)
-        writeAll(path, content);
+        QVERIFY(writeFile(path, content));
     QCOMPARE(IniFile(path).readString(section, key, QStringLiteral("DEF")), expected);
 }
 
@@ -183,10 +174,10 @@ void TestSettingsFile::writeKeepsRestOfFile() {
     const QString path = m_dir.filePath(QStringLiteral("write.syy"));
     QFile::remove(path);
     if (exists)
-        writeAll(path, before);
+        QVERIFY(writeFile(path, before));
     IniFile ini(path);
     QVERIFY(ini.writeString(section, key, value));
-    QCOMPARE(readAll(path), after);
+    QCOMPARE(readFile(path), after);
     QCOMPARE(ini.readString(section, key, QStringLiteral("DEF")), value);
 }
 
@@ -194,7 +185,7 @@ void TestSettingsFile::chineseIsGbkOnDisk() {
     const QString path = m_dir.filePath(QStringLiteral("hygl.syy"));
     IniFile ini(path);
     QVERIFY(ini.writeString(QStringLiteral("system"), QStringLiteral("xpbt"), kWelcome));
-    QCOMPARE(readAll(path), "[system]\r\nxpbt=" + kWelcomeGbk + "\r\n");
+    QCOMPARE(readFile(path), "[system]\r\nxpbt=" + kWelcomeGbk + "\r\n");
     QCOMPARE(ini.readString(QStringLiteral("system"), QStringLiteral("xpbt"), QString()), kWelcome);
 
     // A character GBK lacks is kept too (GB18030, the superset of GBK).
@@ -206,12 +197,12 @@ void TestSettingsFile::chineseIsGbkOnDisk() {
 void TestSettingsFile::refusesWhatCannotBeWritten() {
     const QString path = m_dir.filePath(QStringLiteral("refuse.syy"));
     const QByteArray before = "[system]\r\nxpbt=a\r\n";
-    writeAll(path, before);
+    QVERIFY(writeFile(path, before));
     IniFile ini(path);
     QVERIFY(!ini.writeString(QStringLiteral("system"), QStringLiteral("xpbt"),
                              QStringLiteral("two\nlines")));
     QVERIFY(!ini.writeString(QStringLiteral("system"), QStringLiteral("a=b"), QStringLiteral("x")));
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(readFile(path), before);
 
     IniFile nowhere(m_dir.filePath(QStringLiteral("no-such-dir/x.syy")));
     QVERIFY(!nowhere.writeString(QStringLiteral("system"), QStringLiteral("fw"), QString()));

@@ -16,14 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/files.h"
+
 class TestStartupLogin : public QObject {
     Q_OBJECT
     FakePlatform fake;
-
-    static QByteArray readAll(const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
 private slots:
     void init() {
@@ -43,9 +40,7 @@ private slots:
         QTemporaryDir tmp;
         const QString path = tmp.filePath("hygl.mdb");
         if (kind == "text") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("not a database\n");
+            QVERIFY(writeFile(path, "not a database\n"));
         } else if (kind == "foreign") {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
             db.setDatabaseName(path);
@@ -55,7 +50,7 @@ private slots:
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase("foreign");
         }
-        const QByteArray before = readAll(path);
+        const QByteArray before = readFile(path);
         {
             Program program;
             QVERIFY(!program.start(tmp.path()));
@@ -64,7 +59,7 @@ private slots:
         }
         QCOMPARE(fake.messages, (QList<Message>{{"error", "连接数据库失败！"}}));
         QCOMPARE(QFile::exists(path), kind != "missing");
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(readFile(path), before);
     }
 
     void createsProgramSettingsOnlyWhenMissing() {
@@ -77,7 +72,7 @@ private slots:
             QVERIFY(!program.mainWindow()->isVisible());
         }
         const QString syy = tmp.filePath("hygl.syy");
-        const QStringList lines = QString::fromLatin1(readAll(syy)).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromLatin1(readFile(syy)).split('\n', Qt::SkipEmptyParts);
         QStringList trimmed;
         for (const QString &l : lines)
             trimmed << l.trimmed();
@@ -88,15 +83,12 @@ private slots:
         QCOMPARE(ini.readInteger("system", "btbj", 0), 0);
 
         // An existing file without the section is left as it is.
-        QFile f(syy);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[system]\r\nxpbt=x\r\n");
-        f.close();
+        QVERIFY(writeFile(syy, "[system]\r\nxpbt=x\r\n"));
         {
             Program program;
             QVERIFY(program.start(tmp.path()));
         }
-        QCOMPARE(readAll(syy), QByteArray("[system]\r\nxpbt=x\r\n"));
+        QCOMPARE(readFile(syy), QByteArray("[system]\r\nxpbt=x\r\n"));
     }
 
     void login_data() {
