@@ -13,11 +13,12 @@
 #include <QVBoxLayout>
 
 TFlogin::TFlogin(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TFlogin"));
+    setObjectName(QStringLiteral("Flogin"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral(
         "TFlogin { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6fb0, "
-        "stop:1 #9cc3e6); } QLabel { color: white; }"));
+        "stop:1 #9cc3e6); } QLabel { color: white; } "
+        "QLineEdit { lineedit-password-character: 42; }"));
 
     auto *title = new QLabel(QStringLiteral("会员管理"), this);
     QFont f = title->font();
@@ -27,8 +28,7 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent) {
 
     Cczy = named(new QComboBox(this), "Cczy");
     Cczy->setEditable(false);
-    Emm = namedEdit(this, "Emm");
-    Emm->setEchoMode(QLineEdit::Password);
+    Emm = passwordEdit(this, "Emm");
     XPButton1 = namedButton(this, "XPButton1", QStringLiteral("确定"));
     XPButton2 = namedButton(this, "XPButton2", QStringLiteral("取消"));
 

@@ -60,12 +60,8 @@ TFhykfk::TFhykfk(QWidget *parent) : QDialog(parent) {
     Edwmc = namedEdit(this, "Edwmc");
     Elxdh = namedEdit(this, "Elxdh");
     Ebz = namedEdit(this, "Ebz");
-    Emm1 = namedEdit(this, "Emm1");
-    Emm2 = namedEdit(this, "Emm2");
-    for (QLineEdit *e : {Emm1, Emm2}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    }
+    Emm1 = passwordEdit(this, "Emm1");
+    Emm2 = passwordEdit(this, "Emm2");
 
     // One page per category behind index 1..4; index 0 is the empty page of
     // a type whose category is unknown.

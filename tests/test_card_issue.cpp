@@ -76,6 +76,8 @@ void TestCardIssue::initialStateAndReset() {
     QCOMPARE(screen.focusWidget(), screen.Ehykh);
     QCOMPARE(screen.Ehykh->maxLength(), 20);
     QCOMPARE(screen.Emm1->echoMode(), QLineEdit::Password);
+    screen.Emm1->setText("ab");
+    QCOMPARE(screen.Emm1->displayText(), QStringLiteral("**"));
 
     // Showing again starts a fresh card; only the sex box keeps its choice.
     fill(&screen,

@@ -155,6 +155,9 @@ private slots:
         TFjssk *screen = w.jssk();
         QVERIFY(screen->isVisible());
         QCOMPARE(screen->geometry(), w.RzPanel4->rect());
+        screen->Emm->setText("ab");
+        QCOMPARE(screen->Emm->displayText(), QStringLiteral("**"));
+        screen->Emm->clear();
         // Typed into the amount box, F1 on the same box confirms.
         QTest::keyClicks(screen->Ehykh, "8001");
         QTest::keyClick(screen->Ehykh, Qt::Key_Return);

@@ -110,6 +110,8 @@ private slots:
         TFlogin *login = program.loginWindow();
         QCOMPARE(login->Cczy->currentText(), QStringLiteral("管理员"));
         QVERIFY(!login->Cczy->isEditable());
+        login->Emm->setText("ab");
+        QCOMPARE(login->Emm->displayText(), QStringLiteral("**"));
         login->Emm->setText(password);
         QTest::keyClick(login->Emm, Qt::Key_Return);
         if (ok) {

@@ -15,6 +15,14 @@ QLineEdit *namedEdit(QWidget *parent, const char *name) {
     return named(new QLineEdit(parent), name);
 }
 
+QLineEdit *passwordEdit(QWidget *parent, const char *name) {
+    QLineEdit *e = namedEdit(parent, name);
+    e->setEchoMode(QLineEdit::Password);
+    // The style's own mask character is a dot; the shop's screens show "*".
+    e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    return e;
+}
+
 QLabel *headingLabel(const QString &text, QWidget *parent, Qt::Alignment alignment) {
     auto *heading = new QLabel(text, parent);
     QFont font = heading->font();

@@ -28,6 +28,9 @@ QPushButton *namedButton(QWidget *parent, const char *name, const QString &capti
 
 QLineEdit *namedEdit(QWidget *parent, const char *name);
 
+// A password box that shows "*" for every character typed.
+QLineEdit *passwordEdit(QWidget *parent, const char *name);
+
 // The heading above a screen's controls: the screen's name in a bigger bold font.
 QLabel *headingLabel(const QString &text, QWidget *parent,
                      Qt::Alignment alignment = Qt::AlignCenter);
