@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 TFabout::TFabout(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TFabout"));
+    setObjectName(QStringLiteral("Fabout"));
     setWindowTitle(QStringLiteral(" 关于本程序"));
     auto *picture = new QLabel(this);
     picture->setFixedSize(64, 64);

@@ -46,7 +46,7 @@ protected:
 } // namespace
 
 TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("TFmain"));
+    setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral(" Varnok会员管理系统(磁卡版) V1.0"));
 
     auto *central = new QWidget(this);

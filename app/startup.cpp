@@ -21,7 +21,8 @@ Program::~Program() {
 }
 
 bool Program::start(const QString &programDir) {
-    QApplication::setApplicationDisplayName(QStringLiteral("会员管理"));
+    // The program's own title; windows keep their captions as they are.
+    QApplication::setApplicationName(QStringLiteral("会员管理"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     m_main = std::make_unique<TFmain>();
@@ -47,7 +48,6 @@ bool Program::start(const QString &programDir) {
 
 int runHygl(int argc, char **argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("hygl"));
 
     // Qt's own dialogs and buttons speak Chinese like the rest of the program.
     QTranslator qtTranslator;

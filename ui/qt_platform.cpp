@@ -91,7 +91,7 @@ bool QtPlatform::question(QWidget *parent, const QString &text) {
 }
 
 void QtPlatform::plain(QWidget *parent, const QString &text) {
-    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(parent, QApplication::applicationName(), text);
 }
 
 QString QtPlatform::saveFileName(QWidget *parent, const QString &caption, const QString &filter) {
