@@ -25,12 +25,7 @@ namespace {
 const QString kPointsTypeName = QStringLiteral("积分卡");
 const QString kNormal = QStringLiteral("正常");
 const QString kWrongPassword = QStringLiteral("客户密码错误，不能结账！");
-
-QLineEdit *passwordEdit(const char *name) {
-    QLineEdit *e = namedEdit(nullptr, name);
-    e->setEchoMode(QLineEdit::Password);
-    return e;
-}
+const QString kUnknownType = QStringLiteral("该会员卡的卡类型无效，不能结账！");
 
 // Buttons take the focus by Tab only: a click leaves it in the box being typed in.
 QPushButton *button(const char *name, const QString &caption) {
@@ -89,13 +84,13 @@ TFjssk::TFjssk(QWidget *parent) : QWidget(parent) {
     Ebcjf = namedEdit(nullptr, "Ebcjf");
     Eknye = namedEdit(nullptr, "Eknye");
     Essje2 = namedEdit(nullptr, "Essje2");
-    Emm = passwordEdit("Emm");
+    Emm = passwordEdit(nullptr, "Emm");
     SpeedButton2 = button("SpeedButton2", QStringLiteral("核对密码"));
     Ekncs = namedEdit(nullptr, "Ekncs");
     Edqrq = namedEdit(nullptr, "Edqrq");
-    m_mmPoints = passwordEdit("m_mmPoints");
-    m_mmCount = passwordEdit("m_mmCount");
-    m_mmPeriod = passwordEdit("m_mmPeriod");
+    m_mmPoints = passwordEdit(nullptr, "m_mmPoints");
+    m_mmCount = passwordEdit(nullptr, "m_mmCount");
+    m_mmPeriod = passwordEdit(nullptr, "m_mmPeriod");
     m_checkPoints = button("m_checkPoints", QStringLiteral("核对密码"));
     m_checkCount = button("m_checkCount", QStringLiteral("核对密码"));
     m_checkPeriod = button("m_checkPeriod", QStringLiteral("核对密码"));
@@ -348,6 +343,14 @@ void TFjssk::clearRefused() {
 
 void TFjssk::showCard(const QSqlRecord &card) {
     TDM *dm = DM();
+    // A card whose type code names no category cannot be booked: keeping the
+    // previous card's page would book this card with that card's figures.
+    const int category = static_cast<int>(parseInteger(text(card, "f_kplb")).value_or(0));
+    if (category < PointsCard || category > PeriodCard) {
+        platform().error(this, kUnknownType);
+        clearRefused();
+        return;
+    }
     Ehykh->setText(text(card, "f_kmh"));
     m_cardNo = Ehykh->text().trimmed();
     Ekhmc->setText(text(card, "f_khmc"));
@@ -364,7 +367,7 @@ void TFjssk::showCard(const QSqlRecord &card) {
     // The category is the type code read as a whole number: each card type's
     // code equals its category.
     const bool needsPassword = Edwmc->text().trimmed() != kPointsTypeName;
-    switch (parseInteger(m_typeCode).value_or(0)) {
+    switch (category) {
     case PointsCard: {
         m_pages->setCurrentIndex(PointsPage);
         Eknjf->setText(numberText(card, "f_knjf"));
@@ -396,7 +399,7 @@ void TFjssk::showCard(const QSqlRecord &card) {
         break;
     case CountCard:
     case PeriodCard: {
-        const bool count = parseInteger(m_typeCode).value_or(0) == CountCard;
+        const bool count = category == CountCard;
         m_pages->setCurrentIndex(count ? CountPage : PeriodPage);
         if (count)
             Ekncs->setText(text(card, "f_sycs"));
@@ -409,8 +412,6 @@ void TFjssk::showCard(const QSqlRecord &card) {
         setButtons(true);
         break;
     }
-    default:
-        break;
     }
     Ebz->clear();
 }
@@ -521,7 +522,13 @@ void TFjssk::confirm() {
         break;
     }
 
-    if (!save(amount, charged, deduction, uses, points)) {
+    switch (save(amount, charged, deduction, uses, points)) {
+    case Saved::Yes:
+        break;
+    case Saved::BalanceShort:
+        platform().error(this, QStringLiteral("卡内余额不足！"));
+        return;
+    case Saved::Failed:
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;
     }
@@ -534,8 +541,9 @@ void TFjssk::confirm() {
     XPButton2Click();
 }
 
-bool TFjssk::save(const QString &amount, const QString &charged, const QString &deduction,
-                  const QString &uses, const QString &points) {
+TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged,
+                           const QString &deduction, const QString &uses,
+                           const QString &points) {
     TDM *dm = DM();
     try {
         // Values that are not numbers fail here, before anything is written.
@@ -555,6 +563,19 @@ bool TFjssk::save(const QString &amount, const QString &charged, const QString &
                                  {QStringLiteral("card"), Ehykh->text().trimmed()}};
 
         Transaction t(dm->Conn());
+        // The balance shown may be older than the card's: a deduction never
+        // takes the stored balance below zero.
+        const double deducted = update.value(QStringLiteral("deduction")).toDouble();
+        if (deducted > 0) {
+            dm->runQuery(dm->Qry,
+                         QStringLiteral("select round(coalesce(f_syje,0),4) from d_kpxx "
+                                        "where f_kmh=:card"),
+                         {{QStringLiteral("card"), Ehykh->text().trimmed()}}, true);
+            const bool shortOfMoney = dm->Qry.next() && dm->Qry.value(0).toDouble() < deducted;
+            dm->Qry.finish();
+            if (shortOfMoney)
+                return Saved::BalanceShort;
+        }
         dm->runQuery(dm->Qry,
                      QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,"
                                     "f_bz,f_czy,f_czwz) values(:card,:code,:name,:amount,:charged,"
@@ -571,9 +592,9 @@ bool TFjssk::save(const QString &amount, const QString &charged, const QString &
         if (changed < 1)
             throw DbError(QStringLiteral("会员卡不存在"));
         t.commit();
-        return true;
+        return Saved::Yes;
     } catch (const DbError &) {
-        return false;
+        return Saved::Failed;
     }
 }
 

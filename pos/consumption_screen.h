@@ -104,8 +104,9 @@ class TFjssk : public QWidget {
     bool passwordMatches(const QLineEdit *box);
     void verifyPassword(QLineEdit *box);
     void confirm();
-    bool save(const QString &amount, const QString &charged, const QString &deduction,
-              const QString &uses, const QString &points);
+    enum class Saved { Yes, Failed, BalanceShort };
+    Saved save(const QString &amount, const QString &charged, const QString &deduction,
+               const QString &uses, const QString &points);
     bool printReceipt();
     void amountChanged();
     void payableChanged();

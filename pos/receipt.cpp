@@ -23,8 +23,10 @@ ReceiptSettings readReceiptSettings(const QString &path) {
     ReceiptSettings s;
     s.title = ini.readString(kSystem, QStringLiteral("xpbt"), QString());
     s.closing = ini.readString(kSystem, QStringLiteral("xpyj"), QString());
-    s.titleMargin = ini.readInteger(kSystem, QStringLiteral("btbj"), 0);
-    s.contentMargin = ini.readInteger(kSystem, QStringLiteral("nrbj"), 0);
+    // Kept within the settings dialog's range, so a hand-edited value cannot
+    // ask for millions of blanks.
+    s.titleMargin = std::clamp(ini.readInteger(kSystem, QStringLiteral("btbj"), 0), 0, 100);
+    s.contentMargin = std::clamp(ini.readInteger(kSystem, QStringLiteral("nrbj"), 0), 0, 100);
     return s;
 }
 

@@ -231,6 +231,8 @@ void TestConsumption::lookupRefusals_data() {
                              << "没有该会员卡！";
     QTest::newRow("lost, found by name") << "丢卡人"
                                          << "该会员卡已挂失！";
+    QTest::newRow("type code of no category") << "X9"
+                                              << "该会员卡的卡类型无效，不能结账！";
 }
 
 void TestConsumption::lookupRefusals() {
@@ -241,6 +243,7 @@ void TestConsumption::lookupRefusals() {
     fx.addCard("L1", "2", {{"f_flag", "挂失"}, {"f_khmc", "丢卡人"}});
     fx.addCard("V1", "3", {{"f_flag", "作废"}});
     fx.addCard("E1", "4", {{"f_flag", "过期"}});
+    fx.addCard("X9", "9");
     TFjssk s;
     s.show();
     enter(s.Ehykh, "P1");
@@ -376,6 +379,8 @@ void TestConsumption::storedValuePasswordVerification() {
     QCOMPARE(s.Eknye->text(), QString("100"));
     QCOMPARE(s.focusWidget(), s.Emm);
     QVERIFY(!s.XPButton1->isEnabled() && !s.XPButton3->isEnabled());
+    s.Emm->setText("12");
+    QCOMPARE(s.Emm->displayText(), QString("**"));
 
     enter(s.Emm, "12");
     QCOMPARE(fx.fake().texts(), QStringList{"客户密码错误，不能结账！"});

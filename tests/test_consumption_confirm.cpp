@@ -119,7 +119,7 @@ void TestConsumptionConfirm::storedValueUpToTheBalance() {
     QCOMPARE(r.value("f_je").toDouble(), 100.0);
     QCOMPARE(r.value("f_xfje").toDouble(), 100.0);
 
-    // Ten thousand bookings of 0.10 leave an exact balance.
+    // A hundred bookings of 0.10 through the screen leave an exact balance.
     fx.exec("update d_kpxx set f_syje=1000 where f_kmh='S1'");
     for (int i = 0; i < 100; ++i) {
         enter(s.Ehykh, "S1");
@@ -128,6 +128,18 @@ void TestConsumptionConfirm::storedValueUpToTheBalance() {
         s.XPButton1Click();
     }
     QVERIFY(card(fx, "S1").syje == 990.0);
+
+    // The stored balance dropped after the lookup: the deduction is refused
+    // rather than taking the card below zero.
+    enter(s.Ehykh, "S1");
+    enter(s.Emm, "pw");
+    fx.exec("update d_kpxx set f_syje=20 where f_kmh='S1'");
+    s.Essje2->setText("30");
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().lastText(), QString("卡内余额不足！"));
+    QCOMPARE(card(fx, "S1").syje, 20.0);
+    QCOMPARE(records(fx), 101);
+    QVERIFY(s.XPButton1->isEnabled());
 }
 
 void TestConsumptionConfirm::countCardDownToZero() {

@@ -137,6 +137,12 @@ void TestReceipt::settingsRead() {
     QCOMPARE(receiptCopies(path), 3);
     ini.writeInteger("system", "dycs", 40);
     QCOMPARE(receiptCopies(path), 3);
+    // Hand-edited margins stay within the dialog's range.
+    ini.writeInteger("system", "btbj", 2000000000);
+    ini.writeInteger("system", "nrbj", -3);
+    s = readReceiptSettings(path);
+    QCOMPARE(s.titleMargin, 100);
+    QCOMPARE(s.contentMargin, 0);
 }
 
 void TestReceipt::dialogShowsStoredValues() {
