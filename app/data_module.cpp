@@ -23,13 +23,6 @@ TDM *g_dm = nullptr;
 const QString kCardList = QStringLiteral(
     "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a order by f_id");
 
-void bindAll(QSqlQuery &q, const QVariantMap &binds) {
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key()
-                                                                   : QLatin1Char(':') + it.key();
-        q.bindValue(key, it.value());
-    }
-}
 } // namespace
 
 TDM *DM() { return g_dm; }
@@ -134,7 +127,7 @@ void TDM::runQuery(QSqlQuery &q, const QString &sql, const QVariantMap &binds, b
     q.finish();
     if (!q.prepare(sql))
         throw DbError(q.lastError());
-    bindAll(q, binds);
+    bindValues(q, binds);
     execOrThrow(q);
     if (!open)
         q.finish();
@@ -145,28 +138,29 @@ void TDM::runQuery(ListQuery *q, const QString &sql, const QVariantMap &binds) {
     q->open();
 }
 
-void TDM::fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
+void TDM::fillBox(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds,
+                  const std::function<QString(const QSqlQuery &)> &entry) {
     runQuery(q, sql, binds, true);
     box->clear();
     while (q.next())
-        box->addItem(q.value(0).toString().trimmed());
+        box->addItem(entry(q));
     if (box->count() == 0)
         box->setCurrentText(QString());
     else
         box->setCurrentIndex(0);
 }
 
+void TDM::fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
+    fillBox(box, q, sql, binds,
+            [](const QSqlQuery &row) { return row.value(0).toString().trimmed(); });
+}
+
 void TDM::fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql,
                        const QVariantMap &binds) {
-    runQuery(q, sql, binds, true);
-    box->clear();
-    while (q.next())
-        box->addItem(q.value(1).toString().trimmed() + QLatin1Char('-') +
-                     q.value(0).toString().trimmed());
-    if (box->count() == 0)
-        box->setCurrentText(QString());
-    else
-        box->setCurrentIndex(0);
+    fillBox(box, q, sql, binds, [](const QSqlQuery &row) {
+        return row.value(1).toString().trimmed() + QLatin1Char('-') +
+               row.value(0).toString().trimmed();
+    });
 }
 
 QString TDM::codeOfEntry(const QString &entry) {

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class QComboBox;
 class QWidget;
@@ -95,6 +96,9 @@ public:
 
 private:
     ListQuery *makeList(const QString &name, const QString &sql);
+    // Fills the list with entry(row) for each result row, first entry chosen.
+    void fillBox(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds,
+                 const std::function<QString(const QSqlQuery &)> &entry);
 
     QString m_programDir;
     QString m_connName;

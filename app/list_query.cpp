@@ -53,8 +53,8 @@ void ListQuery::setStatement(const QString &sql, const QVariantMap &binds) {
     m_binds = binds;
 }
 
-void ListQuery::bindAll(QSqlQuery &q) const {
-    for (auto it = m_binds.cbegin(); it != m_binds.cend(); ++it) {
+void bindValues(QSqlQuery &q, const QVariantMap &binds) {
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
         const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key()
                                                                    : QLatin1Char(':') + it.key();
         q.bindValue(key, it.value());
@@ -75,7 +75,7 @@ void ListQuery::open() {
         // The statement itself with no rows gives the column names.
         if (!q.prepare(QStringLiteral("select * from (") + m_sql + QStringLiteral(") limit 0")))
             throw DbError(q.lastError());
-        bindAll(q);
+        bindValues(q, m_binds);
         execOrThrow(q);
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -86,7 +86,7 @@ void ListQuery::open() {
         if (!q.prepare(QStringLiteral("select count(*) from (") + withoutOrder(m_sql) +
                        QLatin1Char(')')))
             throw DbError(q.lastError());
-        bindAll(q);
+        bindValues(q, m_binds);
         execOrThrow(q);
         m_count = q.next() ? q.value(0).toInt() : 0;
     } catch (...) {
@@ -150,7 +150,7 @@ const QVector<QSqlRecord> &ListQuery::page(int pageNo) const {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (q.prepare(m_sql + QStringLiteral(" limit :lq_limit offset :lq_offset"))) {
-        bindAll(q);
+        bindValues(q, m_binds);
         q.bindValue(QStringLiteral(":lq_limit"), kPageSize);
         q.bindValue(QStringLiteral(":lq_offset"), pageNo * kPageSize);
         if (q.exec())
@@ -208,7 +208,7 @@ QVariantList ListQuery::aggregates(const QStringList &expressions) const {
     if (!q.prepare(QStringLiteral("select ") + expressions.join(QLatin1Char(',')) +
                    QStringLiteral(" from (") + withoutOrder(m_sql) + QLatin1Char(')')))
         throw DbError(q.lastError());
-    bindAll(q);
+    bindValues(q, m_binds);
     execOrThrow(q);
     QVariantList out;
     if (q.next())
@@ -224,7 +224,7 @@ void ListQuery::forEachRow(const std::function<void(const QSqlRecord &)> &fn) co
     q.setForwardOnly(true);
     if (!q.prepare(m_sql))
         throw DbError(q.lastError());
-    bindAll(q);
+    bindValues(q, m_binds);
     execOrThrow(q);
     while (q.next())
         fn(withCalculated(q.record()));

@@ -10,6 +10,11 @@
 #include <QVariantMap>
 #include <functional>
 
+class QSqlQuery;
+
+// Binds each value to its named slot; keys are given with or without ':'.
+void bindValues(QSqlQuery &q, const QVariantMap &binds);
+
 class ListQuery : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -71,7 +76,6 @@ private:
 
     const QVector<QSqlRecord> &page(int pageNo) const;
     QSqlRecord withCalculated(const QSqlRecord &r) const;
-    void bindAll(class QSqlQuery &q) const;
 
     QString m_connection;
     QString m_name;
