@@ -1,6 +1,6 @@
 #include "app/about_box.h"
 
-#include "app/data_module.h"
+#include "core/data_module.h"
 
 #include <QLabel>
 #include <QMouseEvent>

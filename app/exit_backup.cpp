@@ -1,7 +1,7 @@
 #include "app/exit_backup.h"
 
-#include "app/data_module.h"
-#include "app/settings_file.h"
+#include "core/data_module.h"
+#include "core/settings_file.h"
 #include "db/engine.h"
 
 #include <QDir>

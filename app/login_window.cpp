@@ -1,7 +1,9 @@
 #include "app/login_window.h"
 
-#include "app/data_module.h"
+#include "core/data_module.h"
 #include "ui/form_parts.h"
+#include "ui/guarded.h"
+#include "ui/platform.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -61,7 +63,7 @@ void TFlogin::FormShow() {
     m_loggedIn = false;
     m_reported = false;
     guarded(this, [&] {
-        DM()->fillList(Cczy, DM()->Qry, QStringLiteral("select f_mc,f_bh from d_czy order by f_bh"));
+        fillList(Cczy, DM()->Qry, QStringLiteral("select f_mc,f_bh from d_czy order by f_bh"));
     });
     Emm->clear();
     Emm->setFocus();

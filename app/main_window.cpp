@@ -1,13 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/data_module.h"
 #include "app/exit_backup.h"
-#include "app/numbers.h"
 #include "cards/card_issue_screen.h"
 #include "cards/card_types_screen.h"
+#include "core/data_module.h"
+#include "core/numbers.h"
 #include "pos/consumption_screen.h"
 #include "pos/receipt_settings.h"
+#include "ui/platform.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "app/data_module.h"
 #include "app/login_window.h"
 #include "app/main_window.h"
 #include "cards/card_picker.h"
+#include "core/data_module.h"
 #include "ui/platform.h"
 
 #include <QApplication>

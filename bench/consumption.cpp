@@ -5,7 +5,7 @@
 //   bench_consumption [database]   (default /tmp/bench.mdb; created with
 //                                   100000 demo cards when missing)
 
-#include "app/data_module.h"
+#include "core/data_module.h"
 #include "db/engine.h"
 #include "db/seed.h"
 #include "pos/consumption_screen.h"

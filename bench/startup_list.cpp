@@ -4,9 +4,9 @@
 //
 //   bench_startup_list [DIR]   (DIR holds hygl.mdb; made with --demo 100000 when missing)
 
-#include "app/data_module.h"
 #include "app/login_window.h"
 #include "app/startup.h"
+#include "core/data_module.h"
 #include "db/seed.h"
 
 #include <QApplication>

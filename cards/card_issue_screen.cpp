@@ -1,9 +1,10 @@
 #include "cards/card_issue_screen.h"
 
-#include "app/data_module.h"
-#include "app/numbers.h"
-#include "cards/card_rules.h"
+#include "core/card_rules.h"
+#include "core/data_module.h"
+#include "core/numbers.h"
 #include "ui/form_parts.h"
+#include "ui/guarded.h"
 #include "ui/key_filters.h"
 #include "ui/platform.h"
 
@@ -133,7 +134,7 @@ void TFhykfk::FormShow() {
         Drq->setDate(platform().today());
         {
             const QSignalBlocker block(Clx);
-            DM()->fillCodeList(Clx, DM()->Qry,
+            fillCodeList(Clx, DM()->Qry,
                                QStringLiteral("select f_bh,f_mc from d_kplx order by f_bh"));
         }
         reset();

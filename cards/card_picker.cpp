@@ -1,7 +1,7 @@
 #include "cards/card_picker.h"
 
-#include "app/data_module.h"
 #include "cards/card_issue_screen.h"
+#include "core/data_module.h"
 #include "ui/data_grid.h"
 #include "ui/form_parts.h"
 

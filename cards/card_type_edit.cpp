@@ -1,9 +1,10 @@
 #include "cards/card_type_edit.h"
 
-#include "app/data_module.h"
-#include "app/numbers.h"
-#include "cards/card_rules.h"
+#include "core/card_rules.h"
+#include "core/data_module.h"
+#include "core/numbers.h"
 #include "ui/form_parts.h"
+#include "ui/guarded.h"
 #include "ui/key_filters.h"
 #include "ui/platform.h"
 

@@ -1,10 +1,11 @@
 #include "cards/card_types_screen.h"
 
-#include "app/data_module.h"
 #include "cards/card_type_edit.h"
 #include "cards/level_edit.h"
+#include "core/data_module.h"
 #include "ui/data_grid.h"
 #include "ui/form_parts.h"
+#include "ui/guarded.h"
 #include "ui/platform.h"
 
 #include <QLabel>

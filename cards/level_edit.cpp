@@ -1,8 +1,9 @@
 #include "cards/level_edit.h"
 
-#include "app/data_module.h"
-#include "app/numbers.h"
+#include "core/data_module.h"
+#include "core/numbers.h"
 #include "ui/form_parts.h"
+#include "ui/guarded.h"
 #include "ui/key_filters.h"
 #include "ui/platform.h"
 

@@ -1,6 +1,6 @@
 #include "pos/consumption_rules.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 
 QString payableText(const QString &amount, const QString &discount) {
     return formatMoney(numberOr(amount, 0.0) * numberOr(discount, 10.0) / 10.0);

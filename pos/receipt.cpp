@@ -1,7 +1,7 @@
 #include "pos/receipt.h"
 
-#include "app/numbers.h"
-#include "app/settings_file.h"
+#include "core/numbers.h"
+#include "core/settings_file.h"
 #include "ui/platform.h"
 
 #include <algorithm>

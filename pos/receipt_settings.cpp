@@ -1,7 +1,7 @@
 #include "pos/receipt_settings.h"
 
-#include "app/data_module.h"
-#include "app/settings_file.h"
+#include "core/data_module.h"
+#include "core/settings_file.h"
 #include "ui/form_parts.h"
 #include "ui/platform.h"
 

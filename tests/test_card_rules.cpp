@@ -1,6 +1,6 @@
 // Card category rules: the type rule text, the category of a type, months ahead.
 
-#include "cards/card_rules.h"
+#include "core/card_rules.h"
 
 #include <QTest>
 

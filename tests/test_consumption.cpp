@@ -5,8 +5,8 @@
 #include "pos/consumption_screen.h"
 #include "support/fixture.h"
 
-#include "app/settings_file.h"
 #include "cards/card_picker.h"
+#include "core/settings_file.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "pos/consumption_screen.h"
 #include "support/fixture.h"
 
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 
 #include <QCheckBox>
 #include <QLabel>

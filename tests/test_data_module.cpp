@@ -1,6 +1,7 @@
 // The data module's operations: date-parse, code-of-entry, lists, the
 // permission check, statements and transactions.
 #include "support/fixture.h"
+#include "ui/form_parts.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -23,8 +24,7 @@ private slots:
     void parseDate() {
         QFETCH(QString, text);
         QFETCH(QDate, expected);
-        Fixture fx;
-        QCOMPARE(TDM::parseDate(text), expected);
+        QCOMPARE(TDM::parseDate(text, QDate(2024, 6, 15)), expected);
     }
 
     void codeOfEntry_data() {
@@ -46,17 +46,17 @@ private slots:
         QComboBox box;
         box.setEditable(true);
         box.addItem("old");
-        fx.dm().fillList(&box, fx.dm().Qry, "select f_mc from d_czy where 1=2");
+        fillList(&box, fx.dm().Qry, "select f_mc from d_czy where 1=2");
         QCOMPARE(box.count(), 0);
         QCOMPARE(box.currentText(), QString());
 
         fx.exec("insert into d_czy(f_bh,f_mc,f_mm) values('0001',' 张三 ','1')");
-        fx.dm().fillList(&box, fx.dm().Qry, "select f_mc,f_bh from d_czy order by f_bh");
+        fillList(&box, fx.dm().Qry, "select f_mc,f_bh from d_czy order by f_bh");
         QCOMPARE(box.count(), 2);
         QCOMPARE(box.itemText(1), QStringLiteral("张三"));
         QCOMPARE(box.currentIndex(), 0);
 
-        fx.dm().fillCodeList(&box, fx.dm().Qry, "select f_bh,f_mc from d_kplx order by f_bh");
+        fillCodeList(&box, fx.dm().Qry, "select f_bh,f_mc from d_kplx order by f_bh");
         QCOMPARE(box.itemText(0), QStringLiteral("积分卡-1"));
         QCOMPARE(box.count(), 4);
     }

@@ -1,5 +1,5 @@
 // The paging list model: counts, pages, current row, footer figures.
-#include "app/list_query.h"
+#include "core/list_query.h"
 #include "support/fixture.h"
 #include "ui/data_grid.h"
 

@@ -1,7 +1,7 @@
 // The main window: entries and their guards, status panes, lapsed cards,
 // exit question and exit backup.
 #include "app/main_window.h"
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 #include "db/engine.h"
 #include "pos/consumption_screen.h"
 #include "support/files.h"

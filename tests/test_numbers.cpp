@@ -1,5 +1,5 @@
 // Number parsing, display formats and rounding rules.
-#include "app/numbers.h"
+#include "core/numbers.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 #include "pos/receipt_settings.h"
 #include "support/fixture.h"
 
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Reading and writing the INI settings files: defaults, GBK on disk, writes
 // that keep the rest of the file, whole-number parsing.
 
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

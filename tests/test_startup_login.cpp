@@ -1,9 +1,9 @@
 // Start-up (settings file, database refusal) and the login window.
-#include "app/data_module.h"
 #include "app/login_window.h"
 #include "app/main_window.h"
-#include "app/settings_file.h"
 #include "app/startup.h"
+#include "core/data_module.h"
+#include "core/settings_file.h"
 #include "db/seed.h"
 #include "support/fake_platform.h"
 

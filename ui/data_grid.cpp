@@ -1,7 +1,7 @@
 #include "ui/data_grid.h"
 
-#include "app/list_query.h"
-#include "app/numbers.h"
+#include "core/list_query.h"
+#include "core/numbers.h"
 #include "db/db_error.h"
 
 #include <QHBoxLayout>

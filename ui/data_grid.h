@@ -3,11 +3,12 @@
 // row selection kept in step with the list's current row, and an optional
 // footer row of figures (counts, sums) computed by SQL.
 
+#include "core/list_query.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-class ListQuery;
 class QLabel;
 class QTableView;
 

@@ -1,5 +1,8 @@
 #include "ui/form_parts.h"
 
+#include "core/data_module.h"
+
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,4 +42,32 @@ QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons) {
     for (QPushButton *b : buttons)
         row->addWidget(b);
     return row;
+}
+
+namespace {
+// Fills the list with entry(row) for each result row, first entry chosen.
+template <class Entry>
+void fillBox(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds,
+             Entry entry) {
+    DM()->runQuery(q, sql, binds, true);
+    box->clear();
+    while (q.next())
+        box->addItem(entry(q));
+    if (box->count() == 0)
+        box->setCurrentText(QString());
+    else
+        box->setCurrentIndex(0);
+}
+} // namespace
+
+void fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
+    fillBox(box, q, sql, binds,
+            [](const QSqlQuery &row) { return row.value(0).toString().trimmed(); });
+}
+
+void fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
+    fillBox(box, q, sql, binds, [](const QSqlQuery &row) {
+        return row.value(1).toString().trimmed() + QLatin1Char('-') +
+               row.value(0).toString().trimmed();
+    });
 }

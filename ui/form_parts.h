@@ -7,12 +7,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <Qt>
 
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSqlQuery;
 class QWidget;
 
 // Gives the widget its object name (the name tests and the screen use) and
@@ -37,6 +40,14 @@ QLabel *headingLabel(const QString &text, QWidget *parent,
 
 // The buttons side by side at the right end of a row.
 QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons);
+
+// Fills a drop-down list with the trimmed first column of each row of the
+// statement and selects the first entry (empty text when there are no rows).
+// Throws DbError.
+void fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
+// Like fillList, each entry "second column-first column" (name-code).
+void fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql,
+                  const QVariantMap &binds = {});
 
 // A screen of the run kept in `slot`: created on first use and deleted when
 // the event loop ends, before the application and the data module go.

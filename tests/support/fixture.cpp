@@ -1,6 +1,6 @@
 #include "support/fixture.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 #include "db/seed.h"
 
 #include <QApplication>

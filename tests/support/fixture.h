@@ -3,7 +3,7 @@
 // the fake platform installed and the clock pinned. One per test function:
 // create it at the start of the test (or in init()) and let it go at the end.
 
-#include "app/data_module.h"
+#include "core/data_module.h"
 #include "support/fake_platform.h"
 
 #include <QTemporaryDir>

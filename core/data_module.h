@@ -2,7 +2,7 @@
 // The data module: the one database connection, the shared queries and the
 // small operations every screen uses. Created once at start-up.
 
-#include "app/list_query.h"
+#include "core/list_query.h"
 #include "db/db_error.h"
 
 #include <QDate>
@@ -11,10 +11,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
-
-class QComboBox;
-class QWidget;
 
 // Who is logged in, set once by the login and kept for the run.
 struct Session {
@@ -60,16 +56,10 @@ public:
     // Puts the statement into a list query and opens it. Throws DbError.
     void runQuery(ListQuery *q, const QString &sql, const QVariantMap &binds = {});
 
-    // Fills a drop-down list with the trimmed first column of each row and
-    // selects the first entry (empty text when there are no rows).
-    void fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
-    // Like fillList, each entry "second column-first column" (name-code).
-    void fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql,
-                      const QVariantMap &binds = {});
     // The text after the first "-", or the whole entry without one.
     static QString codeOfEntry(const QString &entry);
     // "yyyy-mm-dd" text (read by position) to a date; today when unreadable.
-    static QDate parseDate(const QString &text);
+    static QDate parseDate(const QString &text, const QDate &today);
     // Whether the operator holds the permission; false on any database error.
     bool hasPermission(const QString &czybh, const QString &permission);
 
@@ -96,9 +86,6 @@ public:
 
 private:
     ListQuery *makeList(const QString &name, const QString &sql);
-    // Fills the list with entry(row) for each result row, first entry chosen.
-    void fillBox(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds,
-                 const std::function<QString(const QSqlQuery &)> &entry);
 
     QString m_programDir;
     QString m_connName;
@@ -126,16 +113,3 @@ private:
 // Escapes user text for a like pattern with "escape '\'", so % and _ match
 // themselves.
 QString likeEscape(const QString &text);
-
-// Runs fn; a DbError it does not catch itself is shown in the plain box with
-// the error's own text, and the screen stays as it was.
-template <class F> void guarded(QWidget *parent, F &&fn);
-
-#include "ui/platform.h"
-template <class F> void guarded(QWidget *parent, F &&fn) {
-    try {
-        fn();
-    } catch (const DbError &e) {
-        platform().plain(parent, e.text());
-    }
-}

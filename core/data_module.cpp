@@ -1,10 +1,9 @@
-#include "app/data_module.h"
+#include "core/data_module.h"
 
-#include "app/settings_file.h"
-#include "cards/card_rules.h"
+#include "core/card_rules.h"
+#include "core/settings_file.h"
 #include "db/engine.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -138,38 +137,12 @@ void TDM::runQuery(ListQuery *q, const QString &sql, const QVariantMap &binds) {
     q->open();
 }
 
-void TDM::fillBox(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds,
-                  const std::function<QString(const QSqlQuery &)> &entry) {
-    runQuery(q, sql, binds, true);
-    box->clear();
-    while (q.next())
-        box->addItem(entry(q));
-    if (box->count() == 0)
-        box->setCurrentText(QString());
-    else
-        box->setCurrentIndex(0);
-}
-
-void TDM::fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
-    fillBox(box, q, sql, binds,
-            [](const QSqlQuery &row) { return row.value(0).toString().trimmed(); });
-}
-
-void TDM::fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql,
-                       const QVariantMap &binds) {
-    fillBox(box, q, sql, binds, [](const QSqlQuery &row) {
-        return row.value(1).toString().trimmed() + QLatin1Char('-') +
-               row.value(0).toString().trimmed();
-    });
-}
-
 QString TDM::codeOfEntry(const QString &entry) {
     const auto p = entry.indexOf(QLatin1Char('-'));
     return p < 0 ? entry : entry.mid(p + 1);
 }
 
-QDate TDM::parseDate(const QString &text) {
-    const QDate today = platform().today();
+QDate TDM::parseDate(const QString &text, const QDate &today) {
     if (text.isEmpty())
         return today;
     auto part = [&](int from, int len) {

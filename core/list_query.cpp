@@ -1,4 +1,4 @@
-#include "app/list_query.h"
+#include "core/list_query.h"
 
 #include "db/db_error.h"
 

@@ -1,6 +1,6 @@
-#include "cards/card_rules.h"
+#include "core/card_rules.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 
 QString typeRuleText(int category, double fee, qint64 value) {
     const QString je = shortestDecimal(fee);
