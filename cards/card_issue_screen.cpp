@@ -5,7 +5,7 @@
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
-#include "ui/key_filters.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QComboBox>
@@ -85,10 +85,11 @@ TFhykfk::TFhykfk(QWidget *parent) : QDialog(parent) {
     addPage(m_pages, {{paid, Esjje2}, {QStringLiteral("消费次数 ："), Exfcs}, {QString(), Ljc}});
     addPage(m_pages, {{paid, Esjje3}, {QStringLiteral("有效时间 ："), Ddqrq}, {QString(), Lby}});
 
-    // Amounts and points may carry decimals, uses are whole numbers.
-    for (QLineEdit *e : {Ecsjf, Esjje1, Eknje1, Esjje2, Esjje3})
-        acceptDecimalKeys(e);
-    acceptDigitKeys(Exfcs);
+    // Amounts and initial points may carry two decimals, uses are whole.
+    for (QLineEdit *e : {Esjje1, Eknje1, Esjje2, Esjje3})
+        makeNumberEntry(e, NumberRule::Money);
+    makeNumberEntry(Ecsjf, NumberRule::Points);
+    makeNumberEntry(Exfcs, NumberRule::Whole);
 
     XPButton1 = namedButton(this, "XPButton1", QStringLiteral("保存"));
     XPButton2 = namedButton(this, "XPButton2", QStringLiteral("关闭"));
@@ -135,7 +136,7 @@ void TFhykfk::FormShow() {
         {
             const QSignalBlocker block(Clx);
             fillCodeList(Clx, DM()->Qry,
-                               QStringLiteral("select f_bh,f_mc from d_kplx order by f_bh"));
+                         QStringLiteral("select f_bh,f_mc from d_kplx order by f_bh"));
         }
         reset();
     });
@@ -268,18 +269,18 @@ void TFhykfk::save() {
         QString expiry = issueDate;
         switch (category) {
         case PointsCard:
-            points = requireNumber(Ecsjf->text());
+            points = requireChecked(Ecsjf->text(), NumberRule::Points);
             break;
         case StoredValueCard:
-            initial = requireNumber(Esjje1->text());
-            balance = requireNumber(Eknje1->text());
+            initial = requireChecked(Esjje1->text(), NumberRule::Money);
+            balance = requireChecked(Eknje1->text(), NumberRule::Money);
             break;
         case CountCard:
-            initial = requireNumber(Esjje2->text());
-            uses = requireInteger(Exfcs->text());
+            initial = requireChecked(Esjje2->text(), NumberRule::Money);
+            uses = requireCheckedWhole(Exfcs->text(), NumberRule::Whole);
             break;
         default:
-            initial = requireNumber(Esjje3->text());
+            initial = requireChecked(Esjje3->text(), NumberRule::Money);
             expiry = dateText(Ddqrq->date());
             break;
         }

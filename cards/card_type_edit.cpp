@@ -5,7 +5,7 @@
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
-#include "ui/key_filters.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QFormLayout>
@@ -19,9 +19,9 @@
 
 namespace {
 
-QLineEdit *valueBox(QWidget *parent, const char *name) {
+QLineEdit *valueBox(QWidget *parent, const char *name, NumberRule rule) {
     QLineEdit *e = namedEdit(parent, name);
-    acceptDecimalKeys(e);
+    makeNumberEntry(e, rule);
     return e;
 }
 
@@ -64,13 +64,13 @@ TFlxbj::TFlxbj(QWidget *parent) : QDialog(parent) {
     // page of a type whose category is unknown (only code and name are saved).
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    Esz1 = valueBox(m_pages, "Esz1");
-    Eje2 = valueBox(m_pages, "Eje2");
-    Esz2 = valueBox(m_pages, "Esz2");
-    Eje3 = valueBox(m_pages, "Eje3");
-    Esz3 = valueBox(m_pages, "Esz3");
-    Eje4 = valueBox(m_pages, "Eje4");
-    Esz4 = valueBox(m_pages, "Esz4");
+    Esz1 = valueBox(m_pages, "Esz1", NumberRule::TypeValue);
+    Eje2 = valueBox(m_pages, "Eje2", NumberRule::Money);
+    Esz2 = valueBox(m_pages, "Esz2", NumberRule::TypeValue);
+    Eje3 = valueBox(m_pages, "Eje3", NumberRule::Money);
+    Esz3 = valueBox(m_pages, "Esz3", NumberRule::TypeValue);
+    Eje4 = valueBox(m_pages, "Eje4", NumberRule::Money);
+    Esz4 = valueBox(m_pages, "Esz4", NumberRule::TypeValue);
     const QString fee = QStringLiteral("每交费");
     const QString yuan = QStringLiteral("元");
     const QString uses = QStringLiteral("可消费");
@@ -168,9 +168,10 @@ void TFlxbj::XPButton1Click() {
         QString sql;
         if (value) {
             // A points type has no fee. The value column holds 16-bit whole
-            // numbers only; the database refuses anything else.
-            binds[QStringLiteral("je")] = fee ? requireNumber(fee->text()) : 0.0;
-            binds[QStringLiteral("sz")] = requireInteger(value->text());
+            // numbers only.
+            binds[QStringLiteral("je")] =
+                fee ? requireChecked(fee->text(), NumberRule::Money) : 0.0;
+            binds[QStringLiteral("sz")] = requireCheckedWhole(value->text(), NumberRule::TypeValue);
             sql = QStringLiteral("update d_kplx set f_bh=:bh,f_mc=:mc,f_je=:je,f_sz=:sz "
                                  "where f_id=:id");
         } else {

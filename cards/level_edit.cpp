@@ -4,7 +4,7 @@
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
-#include "ui/key_filters.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QFormLayout>
@@ -22,11 +22,11 @@ TFjbbj::TFjbbj(QWidget *parent) : QDialog(parent) {
 
     Emc = namedEdit(this, "Emc");
     Ezk = namedEdit(this, "Ezk");
-    acceptDecimalKeys(Ezk);
+    makeNumberEntry(Ezk, NumberRule::Discount);
     Exx = namedEdit(this, "Exx");
-    acceptDigitKeys(Exx);
+    makeNumberEntry(Exx, NumberRule::Whole);
     Esx = namedEdit(this, "Esx");
-    acceptDigitKeys(Esx);
+    makeNumberEntry(Esx, NumberRule::Whole);
     XPButton1 = namedButton(this, "XPButton1", QStringLiteral("保存"));
     XPButton2 = namedButton(this, "XPButton2", QStringLiteral("取消"));
 
@@ -85,9 +85,9 @@ void TFjbbj::XPButton1Click() {
     const bool adding = m_mode != QLatin1String("mod");
     ListQuery *list = DM()->Qjb;
     try {
-        const double yh = requireNumber(Ezk->text());
-        const qint64 xx = requireInteger(Exx->text());
-        const qint64 sx = requireInteger(Esx->text());
+        const double yh = requireChecked(Ezk->text(), NumberRule::Discount);
+        const qint64 xx = requireCheckedWhole(Exx->text(), NumberRule::Whole);
+        const qint64 sx = requireCheckedWhole(Esx->text(), NumberRule::Whole);
         // A points card must fall into one level only: refuse a reversed
         // band and one that overlaps another level's band.
         if (xx > sx) {

@@ -7,7 +7,7 @@
 #include "pos/consumption_rules.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
-#include "ui/key_filters.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QCheckBox>
@@ -182,11 +182,10 @@ TFjssk::TFjssk(QWidget *parent) : QWidget(parent) {
     layout->addLayout(buttons);
     layout->addStretch();
 
-    acceptDecimalKeys(Exfje);
-    acceptDecimalKeys(Essje);
-    acceptDecimalKeys(Essje2);
-    acceptDecimalKeys(Ezk);
-    acceptDigitKeys(Ebcjf);
+    for (QLineEdit *e : {Exfje, Essje, Essje2})
+        makeNumberEntry(e, NumberRule::Money);
+    makeNumberEntry(Ezk, NumberRule::Discount);
+    makeNumberEntry(Ebcjf, NumberRule::Whole);
 
     connect(Ehykh, &QLineEdit::returnPressed, this, &TFjssk::EhykhEnter);
     connect(Emm, &QLineEdit::returnPressed, this, &TFjssk::SpeedButton2Click);
@@ -542,26 +541,30 @@ void TFjssk::confirm() {
     XPButton2Click();
 }
 
-TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged,
-                           const QString &deduction, const QString &uses,
-                           const QString &points) {
+TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const QString &deduction,
+                           const QString &uses, const QString &points) {
     TDM *dm = DM();
     try {
-        // Values that are not numbers fail here, before anything is written.
+        // Values that are not numbers, or numbers their box does not take
+        // (negative, more than two decimals, fractional points), fail here,
+        // before anything is written. The record and the card change are
+        // computed from the same values.
         const QDateTime now = platform().now();
-        const QVariantMap record{{QStringLiteral("card"), Ehykh->text().trimmed()},
-                                 {QStringLiteral("code"), m_typeCode},
-                                 {QStringLiteral("name"), Ekhmc->text().trimmed()},
-                                 {QStringLiteral("amount"), requireNumber(amount)},
-                                 {QStringLiteral("charged"), requireNumber(charged)},
-                                 {QStringLiteral("date"), dateText(now.date())},
-                                 {QStringLiteral("time"), timeText(now.time())},
-                                 {QStringLiteral("remark"), Ebz->text().trimmed()},
-                                 {QStringLiteral("operator"), dm->session.czybh}};
-        const QVariantMap update{{QStringLiteral("deduction"), requireNumber(deduction)},
-                                 {QStringLiteral("uses"), requireInteger(uses)},
-                                 {QStringLiteral("points"), requireNumber(points)},
-                                 {QStringLiteral("card"), Ehykh->text().trimmed()}};
+        const QVariantMap record{
+            {QStringLiteral("card"), Ehykh->text().trimmed()},
+            {QStringLiteral("code"), m_typeCode},
+            {QStringLiteral("name"), Ekhmc->text().trimmed()},
+            {QStringLiteral("amount"), requireChecked(amount, NumberRule::Money)},
+            {QStringLiteral("charged"), requireChecked(charged, NumberRule::Money)},
+            {QStringLiteral("date"), dateText(now.date())},
+            {QStringLiteral("time"), timeText(now.time())},
+            {QStringLiteral("remark"), Ebz->text().trimmed()},
+            {QStringLiteral("operator"), dm->session.czybh}};
+        const QVariantMap update{
+            {QStringLiteral("deduction"), requireChecked(deduction, NumberRule::Money)},
+            {QStringLiteral("uses"), requireInteger(uses)},
+            {QStringLiteral("points"), requireCheckedWhole(points, NumberRule::Whole)},
+            {QStringLiteral("card"), Ehykh->text().trimmed()}};
 
         Transaction t(dm->Conn());
         // The balance shown may be older than the card's: a deduction never

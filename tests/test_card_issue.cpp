@@ -240,6 +240,18 @@ void TestCardIssue::checks_data() {
     QTest::newRow("pasted fraction as uses")
         << 2 << (ok + QStringList{"Esjje2=100", "Exfcs=1.5"}) << "数据保存失败！"
         << "";
+    QTest::newRow("negative amount credited")
+        << 1 << (ok + QStringList{"Esjje1=100", "Eknje1=-5"}) << "数据保存失败！"
+        << "";
+    QTest::newRow("negative initial points")
+        << 0 << (ok + QStringList{"Ecsjf=-99999999999999"}) << "数据保存失败！"
+        << "";
+    QTest::newRow("negative uses")
+        << 2 << (ok + QStringList{"Esjje2=100", "Exfcs=-3"}) << "数据保存失败！"
+        << "";
+    QTest::newRow("amount paid with three decimals")
+        << 3 << (ok + QStringList{"Esjje3=12.345"}) << "数据保存失败！"
+        << "";
 }
 
 void TestCardIssue::checks() {

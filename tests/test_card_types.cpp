@@ -125,11 +125,11 @@ void TestCardTypes::typeDialogShowsRow() {
         QCOMPARE(edit->shownCategory(), page);
         for (const QString &p : boxes)
             QCOMPARE(edit->findChild<QLineEdit *>(p.section('=', 0, 0))->text(), p.section('=', 1));
-        // Value boxes take digits and the full stop only.
+        // The type's value is a whole number: its box takes digits only.
         QLineEdit *box = edit->findChild<QLineEdit *>(boxes.last().section('=', 0, 0));
         box->clear();
         QTest::keyClicks(box, "a1-2.5x");
-        QCOMPARE(box->text(), QStringLiteral("12.5"));
+        QCOMPARE(box->text(), QStringLiteral("125"));
         edit->XPButton2->click();
     });
     screen.XPButton2->click();
@@ -164,6 +164,8 @@ void TestCardTypes::saveType_data() {
     QTest::newRow("fee not a number")
         << 2 << QStringList{"Eje3=1.2.3", "Esz3=5"} << "数据保存失败！"
         << "计次卡" << 100.0 << qint64(10) << "每交费100元,可消费10次";
+    QTest::newRow("negative fee") << 2 << QStringList{"Eje3=-50", "Esz3=5"} << "数据保存失败！"
+                                  << "计次卡" << 100.0 << qint64(10) << "每交费100元,可消费10次";
     QTest::newRow("empty fee") << 2 << QStringList{"Eje3= ", "Esz3=5"} << "数值不能为空！"
                                << "计次卡" << 100.0 << qint64(10) << "每交费100元,可消费10次";
     QTest::newRow("empty value") << 0 << QStringList{"Esz1="} << "数值不能为空！"
@@ -351,6 +353,14 @@ void TestCardTypes::refusedLevel_data() {
     QTest::newRow("discount not a number")
         << "add" << QStringList{"Emc=a", "Ezk=9..5", "Exx=100000000", "Esx=100000001"}
         << "数据保存失败！";
+    QTest::newRow("negative discount")
+        << "add" << QStringList{"Emc=a", "Ezk=-9", "Exx=100000000", "Esx=100000001"}
+        << "数据保存失败！";
+    QTest::newRow("discount above full price")
+        << "add" << QStringList{"Emc=a", "Ezk=12", "Exx=100000000", "Esx=100000001"}
+        << "数据保存失败！";
+    QTest::newRow("negative lower bound")
+        << "add" << QStringList{"Emc=a", "Ezk=9", "Exx=-5", "Esx=-1"} << "数据保存失败！";
     QTest::newRow("reversed band")
         << "add" << QStringList{"Emc=a", "Ezk=9", "Exx=200000000", "Esx=100000000"}
         << "积分下限不能大于积分上限！";

@@ -461,7 +461,8 @@ void TestConsumption::keyFilters() {
         e->clear();
         QTest::keyClicks(e, "1a2.5-x");
         QTest::keyClick(e, Qt::Key_Backspace);
-        QCOMPARE(e->text(), QString("12."));
+        // A discount is at most 10 tenths: the "2" of "12" does not get in.
+        QCOMPARE(e->text(), QString(e == s.Ezk ? "1." : "12."));
     }
     s.Ebcjf->clear();
     QTest::keyClicks(s.Ebcjf, "3.4b");

@@ -50,6 +50,8 @@ class TestConsumptionConfirm : public QObject {
   private slots:
     void pointsPurchase();
     void storedValueUpToTheBalance();
+    void storedValueRefusesBadAmounts_data();
+    void storedValueRefusesBadAmounts();
     void countCardDownToZero();
     void periodCardRecordsAVisit();
     void checksRunInOrder();
@@ -140,6 +142,31 @@ void TestConsumptionConfirm::storedValueUpToTheBalance() {
     QCOMPARE(card(fx, "S1").syje, 20.0);
     QCOMPARE(records(fx), 101);
     QVERIFY(s.XPButton1->isEnabled());
+}
+
+void TestConsumptionConfirm::storedValueRefusesBadAmounts_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("five decimals") << "12.34567";
+    QTest::newRow("below a cent") << "0.00001";
+    QTest::newRow("exponent") << "1e1";
+}
+
+// Text put into the amount box past its validator (by a program, or an old
+// key filter) is refused at saving: nothing recorded, balance unchanged.
+void TestConsumptionConfirm::storedValueRefusesBadAmounts() {
+    QFETCH(QString, amount);
+    Fixture fx;
+    fx.addCard("S1", "2", {{"f_syje", 60.0}, {"f_knmm", "pw"}});
+    TFjssk s;
+    s.show();
+    enter(s.Ehykh, "S1");
+    enter(s.Emm, "pw");
+    s.Essje2->setText(amount);
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().texts(), QStringList{"数据保存失败！"});
+    QCOMPARE(records(fx), 0);
+    QCOMPARE(card(fx, "S1").syje, 60.0);
 }
 
 void TestConsumptionConfirm::countCardDownToZero() {
@@ -261,6 +288,18 @@ void TestConsumptionConfirm::failedSaveKeepsTheScreen_data() {
     QTest::newRow("points empty") << "30"
                                   << ""
                                   << "";
+    QTest::newRow("negative amount") << "-5"
+                                     << "3"
+                                     << "";
+    QTest::newRow("amount of five decimals") << "12.34567"
+                                             << "3"
+                                             << "";
+    QTest::newRow("fractional points") << "30"
+                                       << "12.5"
+                                       << "";
+    QTest::newRow("negative points") << "30"
+                                     << "-99999999999999"
+                                     << "";
     QTest::newRow("card update fails")
         << "30"
         << "3"

@@ -1,7 +1,6 @@
 #include "ui/key_filters.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 
 bool NumberKeyFilter::eventFilter(QObject *, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
@@ -10,7 +9,7 @@ bool NumberKeyFilter::eventFilter(QObject *, QEvent *event) {
     if (key->key() == Qt::Key_Backspace)
         return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return true;
+        return !m_passEnter;
     const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint() ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -22,12 +21,4 @@ bool NumberKeyFilter::eventFilter(QObject *, QEvent *event) {
             return true;
     }
     return false;
-}
-
-void acceptDecimalKeys(QLineEdit *box) {
-    box->installEventFilter(new NumberKeyFilter(NumberKeyFilter::Decimal, box));
-}
-
-void acceptDigitKeys(QLineEdit *box) {
-    box->installEventFilter(new NumberKeyFilter(NumberKeyFilter::Digits, box));
 }

@@ -3,22 +3,19 @@
 
 #include <QObject>
 
-class QLineEdit;
-
 // Lets through the digits and Backspace, and the full stop when decimals are
-// allowed; every other typed key (Enter included) is dropped. Editing keys
-// that type nothing (arrows, Delete, Tab, shortcuts) pass unchanged.
+// allowed; every other typed key is dropped, and Enter too unless passEnter.
+// Editing keys that type nothing (arrows, Delete, Tab, shortcuts) pass
+// unchanged.
 class NumberKeyFilter : public QObject {
     Q_OBJECT
-public:
+  public:
     enum Mode { Digits, Decimal };
-    NumberKeyFilter(Mode mode, QObject *parent) : QObject(parent), m_mode(mode) {}
+    NumberKeyFilter(Mode mode, QObject *parent, bool passEnter = false)
+        : QObject(parent), m_mode(mode), m_passEnter(passEnter) {}
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     Mode m_mode;
+    bool m_passEnter;
 };
-
-// Installs a filter of the given mode on the box (owned by the box).
-void acceptDecimalKeys(QLineEdit *box);
-void acceptDigitKeys(QLineEdit *box);
