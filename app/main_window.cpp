@@ -4,9 +4,12 @@
 #include "app/exit_backup.h"
 #include "cards/card_issue_screen.h"
 #include "cards/card_types_screen.h"
+#include "cards/loss_report_screen.h"
+#include "cards/renewal_screen.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
 #include "pos/consumption_screen.h"
+#include "pos/points_exchange_screen.h"
 #include "pos/receipt_settings.h"
 #include "ui/platform.h"
 
@@ -151,7 +154,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton3, G::None, perm, [this] { close(); });
     addEntry(SpeedButton2, G::Permission, QStringLiteral("刷卡记录"), {});
     addEntry(SpeedButton5, G::Permission, QStringLiteral("刷卡记录"), {});
-    addEntry(SpeedButton14, G::None, perm, {});
+    addEntry(SpeedButton14, G::None, perm, [] { Fhykdh()->exec(); });
     addEntry(SpeedButton24, G::Permission, QStringLiteral("刷卡记录"), {});
     addEntry(SpeedButton7, G::Permission, QStringLiteral("会员卡办理"), {});
     addEntry(SpeedButton6, G::Permission, QStringLiteral("会员卡办理"), [] {
@@ -160,8 +163,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
         issue->exec();
     });
     addEntry(SpeedButton8, G::Permission, QStringLiteral("会员卡查账"), {});
-    addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), {});
-    addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), {});
+    addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), [] { Fhykxf()->exec(); });
+    addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), [] { Fhykgs()->exec(); });
     addEntry(SpeedButton11, G::Permission, QStringLiteral("会员卡挂失"), {});
     addEntry(SpeedButton12, G::Permission, QStringLiteral("统计查询"), {});
     addEntry(SpeedButton15, G::Permission, QStringLiteral("统计查询"), {});

@@ -1,0 +1,308 @@
+#include "cards/renewal_screen.h"
+
+#include "cards/card_lookup.h"
+#include "core/card_rules.h"
+#include "core/data_module.h"
+#include "core/numbers.h"
+#include "ui/form_parts.h"
+#include "ui/guarded.h"
+#include "ui/platform.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *shownEdit(QWidget *parent, const char *name) {
+    QLineEdit *e = namedEdit(parent, name);
+    e->setReadOnly(true);
+    return e;
+}
+
+void addPage(QStackedWidget *stack, const QList<std::pair<QString, QWidget *>> &rows) {
+    auto *w = new QWidget(stack);
+    auto *form = new QFormLayout(w);
+    form->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[caption, control] : rows)
+        form->addRow(caption, control);
+    stack->addWidget(w);
+}
+
+} // namespace
+
+TFhykxf::TFhykxf(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Fhykxf"));
+    setWindowTitle(QStringLiteral(" 会员卡续费"));
+    QLabel *heading = headingLabel(QStringLiteral("会员卡续费"), this);
+
+    Ekmbh = namedEdit(this, "Ekmbh");
+    SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral("刷卡"));
+    Llb = named(new QLabel(this), "Llb");
+    Ekhmc = shownEdit(this, "Ekhmc");
+    Exb = shownEdit(this, "Exb");
+    Edwmc = shownEdit(this, "Edwmc");
+    Ezt = shownEdit(this, "Ezt");
+    Ebz = namedEdit(this, "Ebz");
+
+    m_pages = named(new QStackedWidget(this), "PageControl1");
+    Eknye = shownEdit(m_pages, "Eknye");
+    Esjje1 = namedEdit(m_pages, "Esjje1");
+    Eknje1 = namedEdit(m_pages, "Eknje1");
+    Lcz = named(new QLabel(m_pages), "Lcz");
+    Esycs = shownEdit(m_pages, "Esycs");
+    Esjje2 = namedEdit(m_pages, "Esjje2");
+    Exfcs = namedEdit(m_pages, "Exfcs");
+    Ljc = named(new QLabel(m_pages), "Ljc");
+    Edqrq = shownEdit(m_pages, "Edqrq");
+    Esjje3 = namedEdit(m_pages, "Esjje3");
+    Ddqrq = named(new QDateEdit(m_pages), "Ddqrq");
+    Ddqrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Ddqrq->setCalendarPopup(true);
+    Lby = named(new QLabel(m_pages), "Lby");
+    const QString paid = QStringLiteral("续费金额 ：");
+    addPage(m_pages, {});
+    addPage(m_pages, {{QStringLiteral("卡内余额 ："), Eknye},
+                      {paid, Esjje1},
+                      {QStringLiteral("实际充值 ："), Eknje1},
+                      {QString(), Lcz}});
+    addPage(m_pages, {{QStringLiteral("剩余次数 ："), Esycs},
+                      {paid, Esjje2},
+                      {QStringLiteral("消费次数 ："), Exfcs},
+                      {QString(), Ljc}});
+    addPage(m_pages, {{QStringLiteral("有效时间 ："), Edqrq},
+                      {paid, Esjje3},
+                      {QStringLiteral("有效时间 ："), Ddqrq},
+                      {QString(), Lby}});
+
+    XPButton6 = namedButton(this, "XPButton6", QStringLiteral("保存"));
+    XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
+
+    auto *card = new QHBoxLayout;
+    card->addWidget(Ekmbh, 1);
+    card->addWidget(SpeedButton1);
+    card->addWidget(Llb);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("会员卡号 ："), card);
+    form->addRow(QStringLiteral("会员姓名 ："), Ekhmc);
+    form->addRow(QStringLiteral("性 别 ："), Exb);
+    form->addRow(QStringLiteral("联系电话 ："), Edwmc);
+    form->addRow(QStringLiteral("状  态 ："), Ezt);
+    form->addRow(m_pages);
+    form->addRow(QStringLiteral("备  注："), Ebz);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addLayout(form);
+    lay->addLayout(buttonRow({XPButton6, XPButton7}));
+
+    connect(Ekmbh, &QLineEdit::returnPressed, this, &TFhykxf::EkmbhKeyPress);
+    connect(Ekmbh, &QLineEdit::textChanged, this, &TFhykxf::cardNumberChanged);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFhykxf::SpeedButton1Click);
+    connect(XPButton6, &QPushButton::clicked, this, &TFhykxf::XPButton6Click);
+    connect(XPButton7, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFhykxf::shownPage() const {
+    return m_pages->currentIndex();
+}
+
+void TFhykxf::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFhykxf::FormShow() {
+    m_typeCode.clear();
+    Llb->clear();
+    for (QLineEdit *e : {Ekmbh, Ekhmc, Exb, Edwmc, Ezt, Ebz})
+        e->clear();
+    m_cardNo.clear();
+    m_pages->setCurrentIndex(PointsPage);
+    XPButton6->setEnabled(false);
+    Ekmbh->setFocus();
+}
+
+void TFhykxf::cardNumberChanged(const QString &text) {
+    // A number typed over the card shown leaves no card to save until the
+    // next lookup, so that a save always acts on the card shown.
+    if (!m_cardNo.isEmpty() && text.trimmed() != m_cardNo) {
+        m_cardNo.clear();
+        XPButton6->setEnabled(false);
+    }
+}
+
+void TFhykxf::EkmbhKeyPress() {
+    guarded(this, [&] {
+        const std::optional<LookedUpCard> found =
+            lookupCard(this, Ekmbh->text(), WhenNotFound::Message);
+        if (!found)
+            return;
+        const LookedUpCard &card = *found;
+        if (!card.found) {
+            m_cardNo.clear();
+            XPButton6->setEnabled(false);
+            return;
+        }
+        m_cardNo = card.number;
+        m_typeCode = card.typeCode;
+        Llb->setText(card.typeName);
+        Ekhmc->setText(card.name);
+        Exb->setText(card.sex);
+        Edwmc->setText(card.phone);
+        Ezt->setText(card.status);
+        switch (card.category) {
+        case PointsCard:
+            m_pages->setCurrentIndex(PointsPage);
+            platform().error(this, QStringLiteral("该卡为积分卡，不能续费！"));
+            break;
+        case StoredValueCard:
+            m_pages->setCurrentIndex(StoredValuePage);
+            Lcz->setText(card.ruleText());
+            Eknye->setText(card.balance);
+            Esjje1->clear();
+            Eknje1->clear();
+            XPButton6->setEnabled(true);
+            break;
+        case CountCard:
+            m_pages->setCurrentIndex(CountPage);
+            Ljc->setText(card.ruleText());
+            Esycs->setText(card.uses);
+            Esjje2->clear();
+            Exfcs->clear();
+            XPButton6->setEnabled(true);
+            break;
+        case PeriodCard: {
+            m_pages->setCurrentIndex(PeriodPage);
+            Lby->setText(card.ruleText());
+            Edqrq->setText(card.expiry);
+            Esjje3->setText(shortestDecimal(card.fee));
+            const QDate today = platform().today();
+            Ddqrq->setDate(addMonthsClamped(TDM::parseDate(card.expiry, today),
+                                            static_cast<int>(card.perFee)));
+            XPButton6->setEnabled(true);
+            break;
+        }
+        default:
+            // A type of no category tells nothing about what to add: the
+            // card is shown without a page and cannot be saved.
+            m_pages->setCurrentIndex(PointsPage);
+            XPButton6->setEnabled(false);
+            break;
+        }
+        Ebz->clear();
+    });
+}
+
+void TFhykxf::SpeedButton1Click() {
+    Ekmbh->clear();
+    Ekmbh->setFocus();
+}
+
+void TFhykxf::XPButton6Click() {
+    guarded(this, [&] { save(); });
+}
+
+void TFhykxf::save() {
+    const QString card = Ekmbh->text().trimmed();
+    if (card.isEmpty() || card != m_cardNo) {
+        platform().error(this, QStringLiteral("数据不完整，不能保存！"));
+        return;
+    }
+    const QString status = Ezt->text().trimmed();
+    if (status != QStringLiteral("正常") && status != QStringLiteral("欠费")) {
+        platform().error(this, QStringLiteral("正常状态或欠费的卡才能续费！"));
+        return;
+    }
+    QList<QLineEdit *> required;
+    switch (shownPage()) {
+    case PointsPage:
+        platform().error(this, QStringLiteral("该卡为积分卡，不能续费！"));
+        return;
+    case StoredValuePage:
+        required = {Esjje1, Eknje1};
+        break;
+    case CountPage:
+        required = {Esjje2, Exfcs};
+        break;
+    default:
+        required = {Esjje3};
+        break;
+    }
+    for (QLineEdit *e : required) {
+        if (e->text().trimmed().isEmpty()) {
+            platform().error(this, QStringLiteral("数值不能为空！"));
+            e->setFocus();
+            return;
+        }
+    }
+
+    TDM *dm = DM();
+    try {
+        // Values that are not numbers fail here, before anything is written.
+        QString update;
+        QVariantMap binds{{QStringLiteral("card"), card}};
+        double paid = 0;
+        switch (shownPage()) {
+        case StoredValuePage:
+            paid = requireNumber(Esjje1->text());
+            binds[QStringLiteral("credit")] = requireNumber(Eknje1->text());
+            update = QStringLiteral("f_syje=round(coalesce(f_syje,0)+:credit,4)");
+            break;
+        case CountPage:
+            paid = requireNumber(Esjje2->text());
+            binds[QStringLiteral("uses")] = requireInteger(Exfcs->text());
+            update = QStringLiteral("f_sycs=coalesce(f_sycs,0)+:uses");
+            break;
+        default:
+            paid = requireNumber(Esjje3->text());
+            binds[QStringLiteral("expiry")] = dateText(Ddqrq->date());
+            update = QStringLiteral("f_gqrq=:expiry");
+            break;
+        }
+        const QDateTime now = platform().now();
+        Transaction t(dm->Conn());
+        // The status is tested again as stored: a card reported lost at
+        // another till since the lookup is not brought back to "正常".
+        dm->runQuery(dm->Qry,
+                     QStringLiteral("update d_kpxx set ") + update +
+                         QStringLiteral(",f_flag='正常' where f_kmh=:card and "
+                                        "f_flag in ('正常','欠费')"),
+                     binds, true);
+        const int changed = dm->Qry.numRowsAffected();
+        dm->Qry.finish();
+        if (changed != 1)
+            throw DbError(QStringLiteral("会员卡已不能续费：") + card);
+        dm->runQuery(dm->Qry,
+                     QStringLiteral("insert into d_xfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_bz,"
+                                    "f_czsj,f_czy) values(:today,:card,:code,:name,:paid,"
+                                    ":remark,:now,:operator)"),
+                     {{QStringLiteral("today"), dateText(now.date())},
+                      {QStringLiteral("card"), card},
+                      {QStringLiteral("code"), m_typeCode},
+                      {QStringLiteral("name"), Ekhmc->text().trimmed()},
+                      {QStringLiteral("paid"), paid},
+                      {QStringLiteral("remark"), Ebz->text().trimmed()},
+                      {QStringLiteral("now"), stampText(now)},
+                      {QStringLiteral("operator"), dm->session.czybh}},
+                     false);
+        t.commit();
+    } catch (const DbError &) {
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    platform().information(this, QStringLiteral("数据保存成功！"));
+    accept();
+}
+
+TFhykxf *Fhykxf() {
+    static QPointer<TFhykxf> screen;
+    return screenOfRun(screen);
+}
