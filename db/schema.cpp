@@ -88,8 +88,7 @@ const char *const kStatements[] = {
         f_czwz integer default 0
     ) strict)",
 
-    // Renewal and top-up records. f_kplb is read by the renewal records
-    // browser but written by nothing.
+    // Renewal and top-up records; f_kplb holds the card's type code.
     R"(create table d_xfjl (
         f_id integer primary key autoincrement,
         f_rq text,
