@@ -7,19 +7,6 @@
 
 #include <QSqlRecord>
 
-namespace {
-
-QString textOf(const QSqlQuery &q, const char *field) {
-    return q.value(QString::fromLatin1(field)).toString();
-}
-
-QString numberOf(const QSqlQuery &q, const char *field) {
-    const QVariant v = q.value(QString::fromLatin1(field));
-    return v.isNull() ? QString() : shortestDecimal(v.toDouble());
-}
-
-} // namespace
-
 QString LookedUpCard::valueCaption() const {
     switch (category) {
     case PointsCard:
@@ -54,46 +41,58 @@ QString LookedUpCard::ruleText() const {
     return typeRuleText(category, fee, perFee);
 }
 
+LookedUpCard cardOfRow(const QSqlRecord &row) {
+    auto text = [&](const char *field) { return row.value(QString::fromLatin1(field)).toString(); };
+    auto number = [&](const char *field) {
+        const QVariant v = row.value(QString::fromLatin1(field));
+        return v.isNull() ? QString() : shortestDecimal(v.toDouble());
+    };
+    LookedUpCard card;
+    card.found = true;
+    card.number = text("f_kmh");
+    card.typeCode = text("f_kplb");
+    card.typeName = text("kplb");
+    card.name = text("f_khmc");
+    card.sex = text("f_khxb");
+    card.phone = text("f_dh");
+    card.unit = text("f_dwmc");
+    card.status = text("f_flag");
+    card.issueDate = text("f_blrq");
+    card.remark = text("f_bz");
+    card.balance = number("f_syje");
+    card.uses = text("f_sycs");
+    card.expiry = text("f_gqrq");
+    card.points = number("f_knjf");
+
+    TDM *dm = DM();
+    QSqlQuery &q = dm->Qry;
+    dm->runQuery(q, QStringLiteral("select f_lb,f_je,f_sz from d_kplx where f_bh=:code"),
+                 {{QStringLiteral("code"), card.typeCode}}, true);
+    if (q.next()) {
+        card.category = categoryOf(q.value(0).toString());
+        if (card.category < PointsCard || card.category > PeriodCard)
+            card.category = 0;
+        card.fee = q.value(1).toDouble();
+        card.perFee = q.value(2).toLongLong();
+    }
+    q.finish();
+    return card;
+}
+
 LookedUpCard readCard(const QString &number) {
     TDM *dm = DM();
     QSqlQuery &q = dm->Qry;
-    LookedUpCard card;
     dm->runQuery(q,
                  QStringLiteral("select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb "
                                 "from d_kpxx a where a.f_kmh=:card"),
                  {{QStringLiteral("card"), number}}, true);
     if (!q.next()) {
         q.finish();
-        return card;
+        return {};
     }
-    card.found = true;
-    card.number = textOf(q, "f_kmh");
-    card.typeCode = textOf(q, "f_kplb");
-    card.typeName = textOf(q, "kplb");
-    card.name = textOf(q, "f_khmc");
-    card.sex = textOf(q, "f_khxb");
-    card.phone = textOf(q, "f_dh");
-    card.unit = textOf(q, "f_dwmc");
-    card.status = textOf(q, "f_flag");
-    card.issueDate = textOf(q, "f_blrq");
-    card.remark = textOf(q, "f_bz");
-    card.balance = numberOf(q, "f_syje");
-    card.uses = textOf(q, "f_sycs");
-    card.expiry = textOf(q, "f_gqrq");
-    card.points = numberOf(q, "f_knjf");
+    const QSqlRecord row = q.record();
     q.finish();
-
-    dm->runQuery(q, QStringLiteral("select f_lb,f_je,f_sz from d_kplx where f_bh=:code"),
-                 {{QStringLiteral("code"), card.typeCode}}, true);
-    if (q.next()) {
-        card.category = categoryOf(textOf(q, "f_lb"));
-        if (card.category < PointsCard || card.category > PeriodCard)
-            card.category = 0;
-        card.fee = q.value(QStringLiteral("f_je")).toDouble();
-        card.perFee = q.value(QStringLiteral("f_sz")).toLongLong();
-    }
-    q.finish();
-    return card;
+    return cardOfRow(row);
 }
 
 std::optional<LookedUpCard> lookupCard(QWidget *screen, const QString &boxText, WhenNotFound mode) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <optional>
 
+class QSqlRecord;
 class QWidget;
 
 // A card as the lookup found it. The empty card (nothing found) has every
@@ -64,3 +65,7 @@ std::optional<LookedUpCard> lookupCard(QWidget *screen, const QString &boxText, 
 // Reads the card with exactly this number and its type; the empty card when
 // there is none. Throws DbError.
 LookedUpCard readCard(const QString &number);
+
+// The card of a row of d_kpxx with the type name column kplb (a row of a card
+// list), and its type read from d_kplx. Throws DbError.
+LookedUpCard cardOfRow(const QSqlRecord &row);

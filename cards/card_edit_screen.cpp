@@ -1,0 +1,141 @@
+#include "cards/card_edit_screen.h"
+
+#include "core/data_module.h"
+#include "ui/form_parts.h"
+#include "ui/guarded.h"
+#include "ui/platform.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFhykxg::TFhykxg(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Fhykxg"));
+    setWindowTitle(QStringLiteral(" 会员卡信息修改"));
+    QLabel *heading = headingLabel(QStringLiteral("会员卡信息修改"), this);
+
+    Ekmbh = namedEdit(this, "Ekmbh");
+    Ekmbh->setReadOnly(true);
+    Label6 = named(new QLabel(this), "Label6");
+    Ekhmc = namedEdit(this, "Ekhmc");
+    Cxb = named(new QComboBox(this), "Cxb");
+    Cxb->setEditable(true);
+    Cxb->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    Edh = namedEdit(this, "Edh");
+    Edd = namedEdit(this, "Edd");
+    Ebz = namedEdit(this, "Ebz");
+    Emm1 = passwordEdit(this, "Emm1");
+    Emm2 = passwordEdit(this, "Emm2");
+    XPButton6 = namedButton(this, "XPButton6", QStringLiteral("保存"));
+    XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
+
+    auto *card = new QHBoxLayout;
+    card->addWidget(Ekmbh, 1);
+    card->addWidget(Label6);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("会员卡号 ："), card);
+    form->addRow(QStringLiteral("会员姓名 ："), Ekhmc);
+    form->addRow(QStringLiteral("性 别 ："), Cxb);
+    form->addRow(QStringLiteral("联系电话 ："), Edh);
+    form->addRow(QStringLiteral("单位名称 ："), Edd);
+    form->addRow(QStringLiteral("备  注："), Ebz);
+    form->addRow(QStringLiteral("客户密码 ："), Emm1);
+    form->addRow(QStringLiteral("密码确认 ："), Emm2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addLayout(form);
+    lay->addLayout(buttonRow({XPButton6, XPButton7}));
+
+    connect(XPButton6, &QPushButton::clicked, this, &TFhykxg::XPButton6Click);
+    connect(XPButton7, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFhykxg::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFhykxg::FormShow() {
+    // The values as stored, untrimmed; the password in both boxes, so that a
+    // save that does not touch them keeps it.
+    const ListQuery *list = DM()->Qhykxx;
+    auto value = [&](const char *field) {
+        return list->current(QString::fromLatin1(field)).toString();
+    };
+    m_id = list->current(QStringLiteral("f_id"));
+    Ekmbh->setText(value("f_kmh"));
+    Label6->setText(value("kplb"));
+    Ekhmc->setText(value("f_khmc"));
+    Cxb->setCurrentText(value("f_khxb"));
+    Edh->setText(value("f_dh"));
+    Edd->setText(value("f_dwmc"));
+    Ebz->setText(value("f_bz"));
+    Emm1->setText(value("f_knmm"));
+    Emm2->setText(value("f_knmm"));
+    Ekhmc->setFocus();
+}
+
+void TFhykxg::XPButton6Click() {
+    guarded(this, [&] { save(); });
+}
+
+void TFhykxg::save() {
+    const QString name = Ekhmc->text().trimmed();
+    if (name.isEmpty()) {
+        platform().error(this, QStringLiteral("会员姓名不能为空！"));
+        Ekhmc->setFocus();
+        return;
+    }
+    const QString password = Emm1->text().trimmed();
+    if (password != Emm2->text().trimmed()) {
+        platform().error(this, QStringLiteral("两次输入的密码不一致！"));
+        Emm1->clear();
+        Emm2->clear();
+        Emm1->setFocus();
+        return;
+    }
+    TDM *dm = DM();
+    try {
+        Transaction t(dm->Conn());
+        // The number, type, value and status stay as they are.
+        dm->runQuery(dm->Qry,
+                     QStringLiteral("update d_kpxx set f_khmc=:name,f_khxb=:sex,f_dh=:phone,"
+                                    "f_dwmc=:unit,f_bz=:remark,f_knmm=:password where f_id=:id"),
+                     {{QStringLiteral("name"), name},
+                      {QStringLiteral("sex"), Cxb->currentText().trimmed()},
+                      {QStringLiteral("phone"), Edh->text().trimmed()},
+                      {QStringLiteral("unit"), Edd->text().trimmed()},
+                      {QStringLiteral("remark"), Ebz->text().trimmed()},
+                      {QStringLiteral("password"), password},
+                      {QStringLiteral("id"), m_id}},
+                     true);
+        const int changed = dm->Qry.numRowsAffected();
+        dm->Qry.finish();
+        // A card deleted since the list was read is not reported saved.
+        if (changed != 1)
+            throw DbError(QStringLiteral("会员卡不存在"));
+        t.commit();
+    } catch (const DbError &) {
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    platform().information(this, QStringLiteral("数据保存成功！"));
+    // The list shows the saved values with the edited card still current, so
+    // that a following "删除" acts on the card just edited.
+    ListQuery *list = dm->Qhykxx;
+    list->refresh();
+    list->locate(QStringLiteral("f_id"), m_id);
+    accept();
+}
+
+TFhykxg *Fhykxg() {
+    static QPointer<TFhykxg> screen;
+    return screenOfRun(screen);
+}
