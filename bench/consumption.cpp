@@ -42,6 +42,7 @@ class QuietPlatform : public Platform {
     std::unique_ptr<TextPrintJob> textPrintJob() override { return nullptr; }
     bool hasSpreadsheetApp() override { return false; }
     bool openWorkbook(const QString &) override { return false; }
+    void showReport(QWidget *, const Report &) override {}
     QDate today() override { return QDate::currentDate(); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     void pause(int) override {}

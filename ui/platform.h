@@ -1,7 +1,7 @@
 #pragma once
 // The one seam between the screens and the desktop: message boxes, file
-// dialogs, the receipt printer, the spreadsheet application, the clock and the
-// desktop work area. Production uses QtPlatform; tests install a fake.
+// dialogs, the receipt printer, the spreadsheet application, the report
+// preview, the clock and the desktop work area. Production uses QtPlatform; tests install a fake.
 
 #include <QDate>
 #include <QDateTime>
@@ -10,6 +10,7 @@
 #include <memory>
 
 class QWidget;
+class Report;
 
 // A plain-text print job on the default printer.
 class TextPrintJob {
@@ -49,6 +50,10 @@ public:
     // written workbook in it.
     virtual bool hasSpreadsheetApp() = 0;
     virtual bool openWorkbook(const QString &path) = 0;
+
+    // Shows a built report in the modal preview, from which the operator
+    // prints; returns when the preview is closed.
+    virtual void showReport(QWidget *parent, const Report &report) = 0;
 
     virtual QDate today() = 0;
     virtual QDateTime now() = 0;

@@ -1,5 +1,7 @@
 #include "ui/qt_platform.h"
 
+#include "ui/report_preview.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -119,6 +121,11 @@ bool QtPlatform::hasSpreadsheetApp() {
 
 bool QtPlatform::openWorkbook(const QString &path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtPlatform::showReport(QWidget *parent, const Report &report) {
+    ReportPreview preview(report, parent);
+    preview.exec();
 }
 
 QDate QtPlatform::today() { return QDate::currentDate(); }

@@ -15,6 +15,7 @@ public:
     std::unique_ptr<TextPrintJob> textPrintJob() override;
     bool hasSpreadsheetApp() override;
     bool openWorkbook(const QString &path) override;
+    void showReport(QWidget *parent, const Report &report) override;
     QDate today() override;
     QDateTime now() override;
     void pause(int ms) override;

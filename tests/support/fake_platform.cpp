@@ -1,5 +1,7 @@
 #include "support/fake_platform.h"
 
+#include "ui/report_engine.h"
+
 namespace {
 class FakePrintJob : public TextPrintJob {
 public:
@@ -63,6 +65,13 @@ std::unique_ptr<TextPrintJob> FakePlatform::textPrintJob() {
 bool FakePlatform::openWorkbook(const QString &path) {
     openedWorkbooks << path;
     return true;
+}
+
+void FakePlatform::showReport(QWidget *, const Report &report) {
+    ShownReport shown{report.reportTemplate().fileName, {}};
+    for (int page = 0; page < report.pageCount(); ++page)
+        shown.pages << report.pageTexts(page);
+    reports << shown;
 }
 
 QStringList FakePlatform::texts() const {

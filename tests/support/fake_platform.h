@@ -8,6 +8,12 @@
 #include <QList>
 #include <QStringList>
 
+// A report shown in the preview: its template file and the texts of each page.
+struct ShownReport {
+    QString fileName;
+    QList<QStringList> pages;
+};
+
 struct Message {
     QString kind; // "error", "information", "question", "plain"
     QString text;
@@ -26,6 +32,7 @@ public:
     std::unique_ptr<TextPrintJob> textPrintJob() override;
     bool hasSpreadsheetApp() override { return spreadsheetApp; }
     bool openWorkbook(const QString &path) override;
+    void showReport(QWidget *parent, const Report &report) override;
     QDate today() override { return clock.date(); }
     QDateTime now() override { return clock; }
     void pause(int ms) override { pauses << ms; }
@@ -51,6 +58,9 @@ public:
     // When set, the print job fails at begin() with this text.
     QString printFailure;
     int printJobs = 0;
+
+    // Every report shown in the preview, in order.
+    QList<ShownReport> reports;
 
     bool spreadsheetApp = true;
     QStringList openedWorkbooks;
