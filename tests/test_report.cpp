@@ -376,6 +376,17 @@ void TestReport::pdfAndPageRange() {
     QVERIFY(r.writePdf(pdf));
     QVERIFY(readFile(pdf).startsWith("%PDF"));
     QVERIFY(!QFile::exists(pdf + ".part"));
+    // Stopped half way: false, and the file written before stays as it was.
+    const QByteArray whole = readFile(pdf);
+    QList<int> told;
+    QVERIFY(!r.writePdf(pdf, [&told, &r](int done, int total) {
+        told << done;
+        return total == r.pageCount() && done < 2;
+    }));
+    QCOMPARE(told, (QList<int>{0, 1, 2}));
+    QCOMPARE(readFile(pdf), whole);
+    QVERIFY(!QFile::exists(pdf + ".part"));
+
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!r.writePdf(fx.dir() + QStringLiteral("no/such/folder/out.pdf")));
 

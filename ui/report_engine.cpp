@@ -43,12 +43,28 @@ class PainterSink : public Report::Sink {
         pen.setWidthF(0.2 * m_kx);
         m_p.setPen(pen);
     }
+    // Drawn at a computed baseline rather than laid out in a rectangle: a
+    // report draws a million cells, and the plain call is several times faster.
     void text(const QRectF &mm, const QString &s, const QFont &font, Qt::Alignment align) override {
+        if (s.isEmpty())
+            return;
         const QRectF r(mm.x() * m_kx, mm.y() * m_ky, mm.width() * m_kx, mm.height() * m_ky);
-        m_p.setFont(font);
-        const QFontMetricsF fm(font, m_p.device());
-        m_p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fm.elidedText(s, Qt::ElideRight, r.width()));
+        if (!m_fm || !(m_font == font)) {
+            m_font = font;
+            m_p.setFont(font);
+            m_fm.emplace(font, m_p.device());
+        }
+        QString shown = s;
+        double w = m_fm->horizontalAdvance(s);
+        if (w > r.width()) {
+            shown = m_fm->elidedText(s, Qt::ElideRight, r.width());
+            w = m_fm->horizontalAdvance(shown);
+        }
+        const double x = align & Qt::AlignRight     ? r.right() - w
+                         : align & Qt::AlignHCenter ? r.x() + (r.width() - w) / 2
+                                                    : r.x();
+        const double y = r.y() + (r.height() - m_fm->height()) / 2 + m_fm->ascent();
+        m_p.drawText(QPointF(x, y), shown);
     }
     void rule(double y, double x1, double x2) override {
         m_p.drawLine(QPointF(x1 * m_kx, y * m_ky), QPointF(x2 * m_kx, y * m_ky));
@@ -57,6 +73,8 @@ class PainterSink : public Report::Sink {
   private:
     QPainter &m_p;
     double m_kx, m_ky;
+    QFont m_font;
+    std::optional<QFontMetricsF> m_fm;
 };
 
 // Collects the texts of a page.
@@ -325,10 +343,17 @@ void Report::drawSummary(Sink &sink, double y) const {
     if (!m_totals.isEmpty()) {
         const QFont bold = font(0, true);
         const QStringList &texts = totals();
+        // A figure wider than its column is not shortened: it reaches into the
+        // row on the side away from its alignment.
         for (int i = 0; i < m_totals.size(); ++i) {
             const Column &c = m_columns.at(m_totals.at(i).column);
-            sink.text(QRectF(c.x + kPad, y, c.width - 2 * kPad, m_rowHeight), texts.at(i), bold,
-                      m_tpl.columns.at(c.index).align);
+            const Qt::Alignment align = m_tpl.columns.at(c.index).align;
+            double left = c.x + kPad, right = c.x + c.width - kPad;
+            if (align & Qt::AlignRight)
+                left = m_body.left();
+            else if (align & Qt::AlignLeft)
+                right = m_body.right();
+            sink.text(QRectF(left, y, right - left, m_rowHeight), texts.at(i), bold, align);
         }
         y += m_rowHeight;
         sink.rule(y, m_body.left(), m_body.right());
@@ -370,7 +395,7 @@ int Report::findText(const QString &text, int from) const {
     return -1;
 }
 
-bool Report::print(QPrinter &printer, int first, int last) const {
+bool Report::print(QPrinter &printer, int first, int last, const Progress &progress) const {
     if (last < 0 || last >= m_pages)
         last = m_pages - 1;
     first = qBound(0, first, last);
@@ -384,7 +409,15 @@ bool Report::print(QPrinter &printer, int first, int last) const {
     PainterSink sink(painter);
     bool ok = true;
     bool fresh = true;
+    int done = 0;
+    const int total = (last - first + 1) * copies;
     auto open = [&](int page) {
+        if (progress && !progress(done, total)) {
+            printer.abort();
+            ok = false;
+            return;
+        }
+        ++done;
         if (!fresh && !printer.newPage())
             ok = false;
         fresh = false;
@@ -393,6 +426,8 @@ bool Report::print(QPrinter &printer, int first, int last) const {
     for (int copy = 0; copy < copies && ok; ++copy) {
         int page = first;
         open(page);
+        if (!ok)
+            break;
         // The list streams from its first row: rows before `first` are passed over.
         const int begin = firstRow(first);
         const int end = firstRow(last) + rowsOn(last);
@@ -403,25 +438,27 @@ bool Report::print(QPrinter &printer, int first, int last) const {
                 if (at < begin || at >= end || !ok)
                     return;
                 const int pageOfRow = at < m_rowsFirst ? 0 : 1 + (at - m_rowsFirst) / m_rowsOther;
-                while (page < pageOfRow) {
+                while (ok && page < pageOfRow) {
                     drawEnd(sink, page);
                     open(++page);
                 }
-                drawRow(sink, page, at - firstRow(page), r);
+                if (ok)
+                    drawRow(sink, page, at - firstRow(page), r);
             });
         }
         while (ok && page < last) {
             drawEnd(sink, page);
             open(++page);
         }
-        drawEnd(sink, page);
+        if (ok)
+            drawEnd(sink, page);
         if (printer.printerState() == QPrinter::Aborted)
             ok = false;
     }
     return painter.end() && ok;
 }
 
-bool Report::writePdf(const QString &path) const {
+bool Report::writePdf(const QString &path, const Progress &progress) const {
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
     bool ok;
@@ -430,7 +467,7 @@ bool Report::writePdf(const QString &path) const {
         pdf.setOutputFormat(QPrinter::PdfFormat);
         pdf.setOutputFileName(part);
         pdf.setDocName(QFileInfo(m_tpl.fileName).completeBaseName());
-        ok = print(pdf);
+        ok = print(pdf, 0, -1, progress);
     } catch (...) {
         QFile::remove(part);
         throw;

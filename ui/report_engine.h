@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class ListQuery;
@@ -46,13 +47,17 @@ class Report {
     // The first page after `from` holding the text (ignoring case), going
     // round to the first page; `from` itself last. -1 when no page holds it.
     int findText(const QString &text, int from) const;
+    // Told before each page the pages done and the pages to print; false stops.
+    using Progress = std::function<bool(int done, int total)>;
     // Prints pages first..last (0-based, inclusive; -1 is the last page) in
     // as many copies as the printer asks, streaming the list. False when the
-    // printer fails or is aborted. Throws DbError.
-    bool print(QPrinter &printer, int first = 0, int last = -1) const;
+    // printer fails, or is stopped (then aborted). Throws DbError.
+    bool print(QPrinter &printer, int first = 0, int last = -1,
+               const Progress &progress = {}) const;
     // Writes the whole report as a PDF file; an existing file is replaced only
-    // when the new one is complete. False when it cannot be written. Throws DbError.
-    bool writePdf(const QString &path) const;
+    // when the new one is complete. False when it cannot be written or is
+    // stopped. Throws DbError.
+    bool writePdf(const QString &path, const Progress &progress = {}) const;
 
     // Drawing target of the layout: texts and rules placed in millimetres.
     class Sink {

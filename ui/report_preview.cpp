@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +25,28 @@ namespace {
 const QList<double> kZoomSteps{0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 constexpr double kScreenDpi = 96.0;
 constexpr int kGap = 12; // pixels around the page in the view
+
+// A progress dialog with a cancel button for a long print, shown when the
+// print takes longer than a moment.
+class PrintProgress {
+  public:
+    PrintProgress(QWidget *parent, const QString &label)
+        : m_dialog(label, QStringLiteral("取消"), 0, 1, parent) {
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+    }
+    Report::Progress callback() {
+        return [this](int done, int total) {
+            m_dialog.setMaximum(total);
+            m_dialog.setValue(done);
+            return !m_dialog.wasCanceled();
+        };
+    }
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+
+  private:
+    QProgressDialog m_dialog;
+};
 
 } // namespace
 
@@ -228,7 +251,8 @@ void ReportPreview::printReport() {
         first = last = m_page;
     }
     try {
-        if (!m_report.print(p, first, last))
+        PrintProgress progress(this, QStringLiteral("正在打印……"));
+        if (!m_report.print(p, first, last, progress.callback()) && !progress.cancelled())
             platform().error(this, QStringLiteral("打印失败！"));
     } catch (const DbError &e) {
         platform().plain(this, e.text());
@@ -259,7 +283,8 @@ void ReportPreview::savePdf() {
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     try {
-        if (!m_report.writePdf(path))
+        PrintProgress progress(this, QStringLiteral("正在保存 PDF 文件……"));
+        if (!m_report.writePdf(path, progress.callback()) && !progress.cancelled())
             platform().error(this, QStringLiteral("PDF 文件保存失败！"));
     } catch (const DbError &e) {
         platform().plain(this, e.text());
