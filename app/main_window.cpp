@@ -11,6 +11,12 @@
 #include "pos/consumption_screen.h"
 #include "pos/points_exchange_screen.h"
 #include "pos/receipt_settings.h"
+#include "records/consumption_records_screen.h"
+#include "records/exchange_records_screen.h"
+#include "records/issue_records_screen.h"
+#include "records/loss_records_screen.h"
+#include "records/renewal_records_screen.h"
+#include "records/swipe_records_screen.h"
 #include "ui/platform.h"
 
 #include <QApplication>
@@ -152,10 +158,13 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton1, G::None, perm, [this] { showInWorkArea(jssk()); });
     addEntry(SpeedButton4, G::None, perm, [this] { showInWorkArea(jssk()); });
     addEntry(SpeedButton3, G::None, perm, [this] { close(); });
-    addEntry(SpeedButton2, G::Permission, QStringLiteral("刷卡记录"), {});
-    addEntry(SpeedButton5, G::Permission, QStringLiteral("刷卡记录"), {});
+    addEntry(SpeedButton2, G::Permission, QStringLiteral("刷卡记录"),
+             [this] { showInWorkArea(Fhyskjl()); });
+    addEntry(SpeedButton5, G::Permission, QStringLiteral("刷卡记录"),
+             [this] { showInWorkArea(Fhyskjl()); });
     addEntry(SpeedButton14, G::None, perm, [] { Fhykdh()->exec(); });
-    addEntry(SpeedButton24, G::Permission, QStringLiteral("刷卡记录"), {});
+    addEntry(SpeedButton24, G::Permission, QStringLiteral("刷卡记录"),
+             [this] { showInWorkArea(Fhykdhjl()); });
     addEntry(SpeedButton7, G::Permission, QStringLiteral("会员卡办理"), {});
     addEntry(SpeedButton6, G::Permission, QStringLiteral("会员卡办理"), [] {
         TFhykfk *issue = Fhykfk();
@@ -166,10 +175,14 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), [] { Fhykxf()->exec(); });
     addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), [] { Fhykgs()->exec(); });
     addEntry(SpeedButton11, G::Permission, QStringLiteral("会员卡挂失"), {});
-    addEntry(SpeedButton12, G::Permission, QStringLiteral("统计查询"), {});
-    addEntry(SpeedButton15, G::Permission, QStringLiteral("统计查询"), {});
-    addEntry(SpeedButton16, G::Permission, QStringLiteral("统计查询"), {});
-    addEntry(SpeedButton20, G::Permission, QStringLiteral("统计查询"), {});
+    addEntry(SpeedButton12, G::Permission, QStringLiteral("统计查询"),
+             [this] { showInWorkArea(Fhykbljl()); });
+    addEntry(SpeedButton15, G::Permission, QStringLiteral("统计查询"),
+             [this] { showInWorkArea(Fhykxfjl()); });
+    addEntry(SpeedButton16, G::Permission, QStringLiteral("统计查询"),
+             [this] { showInWorkArea(Fhykgsjl()); });
+    addEntry(SpeedButton20, G::Permission, QStringLiteral("统计查询"),
+             [this] { showInWorkArea(Fhyxsjl()); });
     addEntry(SpeedButton22, G::Administrator, perm, [this] {
         if (!m_xtcs)
             m_xtcs = new TFxtcs(this);

@@ -13,7 +13,7 @@
 
 // Maps the grid's columns onto fields of the list query by name.
 class DataGrid::Columns : public QAbstractTableModel {
-public:
+  public:
     struct Column {
         QString caption;
         QString field;
@@ -67,7 +67,7 @@ public:
         return s + 1;
     }
 
-private:
+  private:
     QPointer<ListQuery> m_list;
     QList<Column> m_cols;
 };
@@ -75,7 +75,7 @@ private:
 namespace {
 // Enter on the grid chooses the row, like a double-click.
 class EnterFilter : public QObject {
-public:
+  public:
     EnterFilter(DataGrid *grid, std::function<void()> onEnter)
         : QObject(grid), m_onEnter(std::move(onEnter)) {}
     bool eventFilter(QObject *, QEvent *e) override {
@@ -89,7 +89,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::function<void()> m_onEnter;
 };
 } // namespace
@@ -145,8 +145,7 @@ void DataGrid::setList(ListQuery *list) {
     }
 }
 
-void DataGrid::addColumn(const QString &caption, const QString &field, Formatter fmt,
-                         int width) {
+void DataGrid::addColumn(const QString &caption, const QString &field, Formatter fmt, int width) {
     m_columns->add({caption, field, std::move(fmt)});
     if (width > 0)
         m_view->setColumnWidth(m_columns->columnCount() - 1, width);
@@ -155,9 +154,19 @@ void DataGrid::addColumn(const QString &caption, const QString &field, Formatter
 void DataGrid::addFooter(const QString &field, const QString &aggregate, Formatter fmt) {
     auto *label = new QLabel(m_footer);
     label->setObjectName(QStringLiteral("footer_") + field);
-    static_cast<QHBoxLayout *>(m_footer->layout())->insertWidget(
-        static_cast<int>(m_footers.size()), label);
+    static_cast<QHBoxLayout *>(m_footer->layout())
+        ->insertWidget(static_cast<int>(m_footers.size()) + (m_footerTitle ? 1 : 0), label);
     m_footers.append({field, aggregate, std::move(fmt), label});
+    m_footer->show();
+}
+
+void DataGrid::setFooterTitle(const QString &text) {
+    if (!m_footerTitle) {
+        m_footerTitle = new QLabel(m_footer);
+        m_footerTitle->setObjectName(QStringLiteral("footerTitle"));
+        static_cast<QHBoxLayout *>(m_footer->layout())->insertWidget(0, m_footerTitle);
+    }
+    m_footerTitle->setText(text);
     m_footer->show();
 }
 
@@ -208,7 +217,7 @@ void DataGrid::syncSelection(int row) {
     }
     const QModelIndex i = m_columns->index(row, 0);
     if (m_view->selectionModel()->currentIndex().row() != row)
-        m_view->selectionModel()->setCurrentIndex(
-            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
     m_view->scrollTo(i);
 }

@@ -14,7 +14,7 @@ class QTableView;
 
 class DataGrid : public QWidget {
     Q_OBJECT
-public:
+  public:
     // How a cell's value is shown.
     using Formatter = std::function<QString(const QVariant &)>;
 
@@ -25,11 +25,12 @@ public:
     void setList(ListQuery *list);
     ListQuery *list() const { return m_list; }
     // Adds a column showing field under caption; a field the list lacks shows empty.
-    void addColumn(const QString &caption, const QString &field, Formatter fmt = {},
-                   int width = 0);
+    void addColumn(const QString &caption, const QString &field, Formatter fmt = {}, int width = 0);
     // A footer figure under the column of `field`: an SQL aggregate over the
     // list's statement ("count(*)", "sum(f_xfje)") shown with fmt.
     void addFooter(const QString &field, const QString &aggregate, Formatter fmt = {});
+    // The static text at the start of the footer row, such as "合计".
+    void setFooterTitle(const QString &text);
     // Recomputes the footer figures (after the list was opened or refreshed).
     void updateFooter();
 
@@ -39,11 +40,11 @@ public:
     // Formatters: "0.00" for amounts, plain text otherwise.
     static QString money(const QVariant &v);
 
-signals:
+  signals:
     // Double-click or Enter on a row.
     void activated(int row);
 
-private:
+  private:
     class Columns;
     void syncSelection(int row);
 
@@ -51,6 +52,7 @@ private:
     Columns *m_columns;
     QTableView *m_view;
     QWidget *m_footer;
+    QLabel *m_footerTitle = nullptr;
     struct Footer {
         QString field;
         QString aggregate;

@@ -1,0 +1,49 @@
+#include "records/issue_records_screen.h"
+
+#include "core/data_module.h"
+#include "records/filter_dialogs.h"
+#include "ui/form_parts.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+const QString kSelect = QStringLiteral(
+    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a");
+} // namespace
+
+TFhykbljl::TFhykbljl(QWidget *parent)
+    : RecordBrowser("Fhykbljl", QStringLiteral("会员卡办理统计表"), &TDM::Qbljl,
+                    {{QStringLiteral("会员卡号"), QStringLiteral("f_kmh")},
+                     {QStringLiteral("卡类型"), QStringLiteral("kplb")},
+                     {QStringLiteral("会员姓名"), QStringLiteral("f_khmc"), Footer::Count},
+                     {QStringLiteral("联系电话"), QStringLiteral("f_dh")},
+                     {QStringLiteral("单位名称"), QStringLiteral("f_dwmc")},
+                     {QStringLiteral("办理日期"), QStringLiteral("f_blrq")},
+                     {QStringLiteral("初始金额"), QStringLiteral("f_csje"), Footer::SumMoney, true},
+                     {QStringLiteral("备注"), QStringLiteral("f_bz")}},
+                    parent) {}
+
+Statement TFhykbljl::defaultStatement(const QDate &today) const {
+    const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));
+    return {kSelect + QStringLiteral(" where f_blrq >= :from and f_blrq < :to order by a.f_id"),
+            {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}}};
+}
+
+std::optional<Statement> TFhykbljl::askFilter() {
+    TFcxtj1 *dlg = Fcxtj1();
+    dlg->Label3->setText(QStringLiteral("办理日期 ："));
+    if (dlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return filtered(kSelect + QStringLiteral(" where 1=1 "),
+                    fourTextConditions(dlg->values(), QStringLiteral("a.f_blrq")),
+                    QStringLiteral(" order by a.f_id"));
+}
+
+namespace {
+QPointer<TFhykbljl> g_screen;
+}
+
+TFhykbljl *Fhykbljl() {
+    return screenOfRun(g_screen);
+}

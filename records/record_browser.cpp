@@ -1,0 +1,107 @@
+#include "records/record_browser.h"
+
+#include "core/data_module.h"
+#include "core/numbers.h"
+#include "ui/data_grid.h"
+#include "ui/form_parts.h"
+#include "ui/guarded.h"
+#include "ui/platform.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Statement filtered(const QString &base, const SqlConditions &conditions, const QString &order) {
+    return {base + conditions.sql + order, conditions.binds};
+}
+
+RecordBrowser::RecordBrowser(const char *objectName, const QString &caption, ListQuery *TDM::*list,
+                             const QList<Column> &columns, QWidget *parent)
+    : QWidget(parent), m_list(list) {
+    setObjectName(QString::fromLatin1(objectName));
+    heading = headingLabel(caption, this);
+    RzDBGrid1 = named(new DataGrid(this), "RzDBGrid1");
+    RzDBGrid1->setFooterTitle(QStringLiteral("合计"));
+    for (const Column &c : columns) {
+        RzDBGrid1->addColumn(c.caption, c.field,
+                             c.money ? DataGrid::Formatter(DataGrid::money)
+                                     : DataGrid::Formatter());
+        switch (c.footer) {
+        case Footer::None:
+            break;
+        case Footer::Count:
+            RzDBGrid1->addFooter(c.field, QStringLiteral("count(*)"));
+            break;
+        case Footer::SumMoney:
+            RzDBGrid1->addFooter(c.field, QStringLiteral("sum(") + c.field + QLatin1Char(')'),
+                                 [](const QVariant &v) { return formatMoney(v.toDouble()); });
+            break;
+        case Footer::SumNumber:
+            RzDBGrid1->addFooter(c.field, QStringLiteral("sum(") + c.field + QLatin1Char(')'),
+                                 [](const QVariant &v) { return shortestDecimal(v.toDouble()); });
+            break;
+        }
+    }
+    XPButton4 = namedButton(this, "XPButton4", QStringLiteral("刷新"));
+    XPButton5 = namedButton(this, "XPButton5", QStringLiteral("查询"));
+    XPButton8 = namedButton(this, "XPButton8", QStringLiteral("打印"));
+    XPButton6 = namedButton(this, "XPButton6", QStringLiteral("导出"));
+    XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addWidget(RzDBGrid1, 1);
+    lay->addLayout(buttonRow({XPButton4, XPButton5, XPButton8, XPButton6, XPButton7}));
+
+    connect(XPButton4, &QPushButton::clicked, this, &RecordBrowser::XPButton4Click);
+    connect(XPButton5, &QPushButton::clicked, this, &RecordBrowser::XPButton5Click);
+    connect(XPButton7, &QPushButton::clicked, this, &RecordBrowser::XPButton7Click);
+}
+
+ListQuery *RecordBrowser::list() const {
+    return DM()->*m_list;
+}
+
+void RecordBrowser::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void RecordBrowser::FormShow() {
+    RzDBGrid1->setList(list());
+    const Statement s = defaultStatement(platform().today());
+    try {
+        DM()->runQuery(list(), s.sql, s.binds);
+    } catch (const DbError &) {
+        // The list stays empty; the default selection reports nothing.
+    }
+    showList();
+}
+
+void RecordBrowser::XPButton4Click() {
+    guarded(this, [&] { list()->refresh(); });
+    showList();
+}
+
+void RecordBrowser::XPButton5Click() {
+    const std::optional<Statement> s = askFilter();
+    if (!s)
+        return;
+    try {
+        DM()->runQuery(list(), s->sql, s->binds);
+    } catch (const DbError &) {
+        platform().error(this, QStringLiteral("查询数据发生错误"));
+    }
+    showList();
+}
+
+void RecordBrowser::XPButton7Click() {
+    hide();
+}
+
+void RecordBrowser::showList() {
+    RzDBGrid1->setList(list());
+    RzDBGrid1->updateFooter();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// What the record browsers share: a heading, a grid over one of the data
+// module's list queries with its footer, and the buttons "刷新", "查询",
+// "打印", "导出" and "关闭". Each browser gives its columns, its default
+// selection and its filter; none of them changes data.
+
+#include "records/filter_conditions.h"
+
+#include <QDate>
+#include <QWidget>
+#include <optional>
+
+class DataGrid;
+class ListQuery;
+class QLabel;
+class QPushButton;
+class TDM;
+
+// A statement with the values of its named slots.
+struct Statement {
+    QString sql;
+    QVariantMap binds;
+};
+
+// The base, the conditions of a filter dialog and the order, as one statement.
+Statement filtered(const QString &base, const SqlConditions &conditions, const QString &order);
+
+class RecordBrowser : public QWidget {
+    Q_OBJECT
+  public:
+    QLabel *heading;
+    DataGrid *RzDBGrid1;
+    QPushButton *XPButton4; // "刷新"
+    QPushButton *XPButton5; // "查询"
+    QPushButton *XPButton8; // "打印"
+    QPushButton *XPButton6; // "导出"
+    QPushButton *XPButton7; // "关闭"
+
+    // The data module's list query this browser shows.
+    ListQuery *list() const;
+
+    // Default selection, every time the screen goes from hidden to shown: a
+    // failure leaves the list empty without a message.
+    void FormShow();
+    // Runs the list's statement again.
+    void XPButton4Click();
+    // Filters through the browser's dialog; on failure "查询数据发生错误".
+    void XPButton5Click();
+    void XPButton7Click();
+
+  protected:
+    // How a column's footer figure is computed and shown.
+    enum class Footer { None, Count, SumMoney, SumNumber };
+    struct Column {
+        QString caption;
+        QString field;
+        Footer footer = Footer::None;
+        bool money = false; // shown as "0.00"
+    };
+
+    // list is the data module's list query the browser shows (for example
+    // &TDM::Qbljl); the first column carries the footer title "合计".
+    RecordBrowser(const char *objectName, const QString &caption, ListQuery *TDM::*list,
+                  const QList<Column> &columns, QWidget *parent);
+
+    // The default statement for the day `today`.
+    virtual Statement defaultStatement(const QDate &today) const = 0;
+    // Shows the browser's filter dialog; the filter statement after "确定",
+    // nothing otherwise.
+    virtual std::optional<Statement> askFilter() = 0;
+
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    // Shows the list of the data module in use and recomputes the footer.
+    void showList();
+
+    ListQuery *TDM::*m_list;
+};

@@ -1,0 +1,45 @@
+#include "records/renewal_records_screen.h"
+
+#include "core/data_module.h"
+#include "records/filter_dialogs.h"
+#include "ui/form_parts.h"
+
+#include <QPointer>
+
+namespace {
+const QString kSelect = QStringLiteral(
+    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_xfjl a");
+} // namespace
+
+TFhykxfjl::TFhykxfjl(QWidget *parent)
+    : RecordBrowser("Fhykxfjl", QStringLiteral("会员卡续费记录表"), &TDM::Qxf,
+                    {{QStringLiteral("日期"), QStringLiteral("f_rq")},
+                     {QStringLiteral("会员卡号"), QStringLiteral("f_kmh")},
+                     {QStringLiteral("卡类型"), QStringLiteral("kplb")},
+                     {QStringLiteral("客户名称"), QStringLiteral("f_khmc")},
+                     {QStringLiteral("续费金额"), QStringLiteral("f_xfje"), Footer::SumMoney, true},
+                     {QStringLiteral("备注"), QStringLiteral("f_bz")}},
+                    parent) {}
+
+Statement TFhykxfjl::defaultStatement(const QDate &today) const {
+    const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));
+    return {kSelect + QStringLiteral(" where f_rq >= :from and f_rq < :to order by f_id"),
+            {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}}};
+}
+
+std::optional<Statement> TFhykxfjl::askFilter() {
+    TFcxtj2 *dlg = Fcxtj2();
+    if (dlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return filtered(kSelect + QStringLiteral(" where 1=1"),
+                    cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
+                    QStringLiteral(" order by f_id"));
+}
+
+namespace {
+QPointer<TFhykxfjl> g_screen;
+}
+
+TFhykxfjl *Fhykxfjl() {
+    return screenOfRun(g_screen);
+}

@@ -1,0 +1,47 @@
+#include "records/swipe_records_screen.h"
+
+#include "core/data_module.h"
+#include "core/numbers.h"
+#include "records/filter_dialogs.h"
+#include "ui/form_parts.h"
+
+#include <QPointer>
+
+namespace {
+const QString kSelect = QStringLiteral(
+    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_xsjl a");
+} // namespace
+
+TFhyskjl::TFhyskjl(QWidget *parent)
+    : RecordBrowser("Fhyskjl", QStringLiteral("会员消费刷卡记录"), &TDM::Qskjl,
+                    {{QStringLiteral("会员卡号"), QStringLiteral("f_kmh")},
+                     {QStringLiteral("卡类型"), QStringLiteral("kplb")},
+                     {QStringLiteral("客户名称"), QStringLiteral("f_khmc")},
+                     {QStringLiteral("消费金额"), QStringLiteral("f_xfje"), Footer::SumMoney, true},
+                     {QStringLiteral("日期"), QStringLiteral("f_rq")},
+                     {QStringLiteral("时间"), QStringLiteral("f_sj")},
+                     {QStringLiteral("备注"), QStringLiteral("f_bz")}},
+                    parent) {}
+
+Statement TFhyskjl::defaultStatement(const QDate &today) const {
+    return {kSelect + QStringLiteral(" where f_rq=:day and f_czwz=0 order by a.f_id"),
+            {{QStringLiteral("day"), dateText(today)}}};
+}
+
+std::optional<Statement> TFhyskjl::askFilter() {
+    TFcxtj2 *dlg = Fcxtj2();
+    if (dlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    // Unlike the default selection, the filter takes purchases of every place.
+    return filtered(kSelect + QStringLiteral(" where 1=1"),
+                    cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
+                    QStringLiteral(" order by a.f_id"));
+}
+
+namespace {
+QPointer<TFhyskjl> g_screen;
+}
+
+TFhyskjl *Fhyskjl() {
+    return screenOfRun(g_screen);
+}
