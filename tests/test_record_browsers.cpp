@@ -208,12 +208,12 @@ void TestRecordBrowsers::query_data() {
     };
     row("swipe records: every place, bounds included", Skjl, june1, june30, {}, "Fcxtj2",
         {"B", "C", "E"}, "f_xfje", "37.50");
-    row("consumption records: name ends with", Xsjl, may31, july1, {"", " 员C "}, "Fcxtj2", {"C"},
-        "f_xfje", "12.50");
-    row("consumption records: not a name that begins with it", Xsjl, may31, july1, {"", "会"},
+    row("consumption records: name ends with", Xsjl, may31, july1, {"", " 员C ", ""}, "Fcxtj2",
+        {"C"}, "f_xfje", "12.50");
+    row("consumption records: not a name that begins with it", Xsjl, may31, july1, {"", "会", ""},
         "Fcxtj2", {}, "f_xfje", "0.00");
-    row("renewals: card number contains", Xfjl, may31, july1, {"d"}, "Fcxtj2", {"D"}, "f_xfje",
-        "100.00");
+    row("renewals: card number contains", Xfjl, may31, july1, {"d", "", ""}, "Fcxtj2", {"D"},
+        "f_xfje", "100.00");
     row("losses: 23:59:30 of the last day is outside", Gsjl, june30, june30, {},
         "Fcxtj1:挂失日期 ：", {"F"}, "f_khmc", "1");
     row("losses: whatever the status now", Gsjl, may31, june1, {}, "Fcxtj1:挂失日期 ：", {"A", "B"},
