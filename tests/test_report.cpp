@@ -4,6 +4,7 @@
 
 #include "support/files.h"
 #include "support/fixture.h"
+#include "ui/qt_platform.h"
 #include "ui/report_engine.h"
 #include "ui/report_preview.h"
 #include "ui/report_print.h"
@@ -460,6 +461,16 @@ void TestReport::preview() {
     QVERIFY(readFile(pdf + ".pdf").startsWith("%PDF"));
     trigger("savePdf");
     QCOMPARE(QDir(fx.dir()).entryList({QStringLiteral("*.pdf")}).size(), 1);
+
+    // The production seam shows the preview modally and returns once it is closed.
+    QtPlatform qt;
+    bool shown = false;
+    whenModal([&shown](QWidget *w) {
+        shown = qobject_cast<ReportPreview *>(w) != nullptr;
+        w->close();
+    });
+    qt.showReport(nullptr, r);
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(TestReport)

@@ -4,6 +4,7 @@
 #include "ui/platform.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,7 @@ ReportPreview::ReportPreview(const Report &report, QWidget *parent)
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,10 +168,11 @@ void ReportPreview::zoomOut() {
             return setZoom(ZoomMode::Fixed, *it);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *e) {
-    QDialog::resizeEvent(e);
-    if (m_mode != ZoomMode::Fixed)
+bool ReportPreview::eventFilter(QObject *watched, QEvent *e) {
+    // A fitted page follows the size of the room it is shown in.
+    if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_mode != ZoomMode::Fixed)
         render();
+    return QDialog::eventFilter(watched, e);
 }
 
 void ReportPreview::updateControls() {

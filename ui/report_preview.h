@@ -44,7 +44,7 @@ class ReportPreview : public QDialog {
     void savePdf();
 
   protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
     void render();
