@@ -19,7 +19,7 @@ TFhyxsjl::TFhyxsjl(QWidget *parent)
                      {QStringLiteral("消费金额"), QStringLiteral("f_xfje"), Footer::SumMoney, true},
                      {QStringLiteral("日期"), QStringLiteral("f_xfsj")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    parent) {}
+                    QStringLiteral("hyxsjlb.frf"), parent) {}
 
 Statement TFhyxsjl::defaultStatement(const QDate &today) const {
     return {QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,'本店' as f_wz,") + kTypeName +

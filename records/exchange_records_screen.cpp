@@ -20,7 +20,7 @@ TFhykdhjl::TFhykdhjl(QWidget *parent)
                      {QStringLiteral("兑换积分"), QStringLiteral("f_xfje"), Footer::SumNumber},
                      {QStringLiteral("兑换礼物"), QStringLiteral("f_lw")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    parent) {}
+                    QStringLiteral("hykxfjlb.frf"), parent) {}
 
 Statement TFhykdhjl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM-dd")));

@@ -22,7 +22,7 @@ TFhykbljl::TFhykbljl(QWidget *parent)
                      {QStringLiteral("办理日期"), QStringLiteral("f_blrq")},
                      {QStringLiteral("初始金额"), QStringLiteral("f_csje"), Footer::SumMoney, true},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    parent) {}
+                    QStringLiteral("hykbljlb.frf"), parent) {}
 
 Statement TFhykbljl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));

@@ -21,7 +21,7 @@ TFhykgsjl::TFhykgsjl(QWidget *parent)
                      {QStringLiteral("卡内余额"), QStringLiteral("f_syje"), Footer::SumMoney, true},
                      {QStringLiteral("状态"), QStringLiteral("f_flag")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    parent) {}
+                    QStringLiteral("hykgsjlb.frf"), parent) {}
 
 Statement TFhykgsjl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));

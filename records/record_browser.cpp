@@ -6,6 +6,7 @@
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
 #include "ui/platform.h"
+#include "ui/report_print.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,8 +18,9 @@ Statement filtered(const QString &base, const SqlConditions &conditions, const Q
 }
 
 RecordBrowser::RecordBrowser(const char *objectName, const QString &caption, ListQuery *TDM::*list,
-                             const QList<Column> &columns, QWidget *parent)
-    : QWidget(parent), m_list(list) {
+                             const QList<Column> &columns, const QString &reportFile,
+                             QWidget *parent)
+    : QWidget(parent), m_list(list), m_reportFile(reportFile) {
     setObjectName(QString::fromLatin1(objectName));
     heading = headingLabel(caption, this);
     RzDBGrid1 = named(new DataGrid(this), "RzDBGrid1");
@@ -56,6 +58,7 @@ RecordBrowser::RecordBrowser(const char *objectName, const QString &caption, Lis
 
     connect(XPButton4, &QPushButton::clicked, this, &RecordBrowser::XPButton4Click);
     connect(XPButton5, &QPushButton::clicked, this, &RecordBrowser::XPButton5Click);
+    connect(XPButton8, &QPushButton::clicked, this, &RecordBrowser::XPButton8Click);
     connect(XPButton7, &QPushButton::clicked, this, &RecordBrowser::XPButton7Click);
 }
 
@@ -95,6 +98,10 @@ void RecordBrowser::XPButton5Click() {
         platform().error(this, QStringLiteral("查询数据发生错误"));
     }
     showList();
+}
+
+void RecordBrowser::XPButton8Click() {
+    printReport(this, m_reportFile, list());
 }
 
 void RecordBrowser::XPButton7Click() {

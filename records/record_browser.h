@@ -46,6 +46,8 @@ class RecordBrowser : public QWidget {
     void XPButton4Click();
     // Filters through the browser's dialog; on failure "查询数据发生错误".
     void XPButton5Click();
+    // Prints the list as it stands through the browser's report template.
+    void XPButton8Click();
     void XPButton7Click();
 
   protected:
@@ -60,8 +62,9 @@ class RecordBrowser : public QWidget {
 
     // list is the data module's list query the browser shows (for example
     // &TDM::Qbljl); the first column carries the footer title "合计".
+    // reportFile is the template in the folder reports that prints the list.
     RecordBrowser(const char *objectName, const QString &caption, ListQuery *TDM::*list,
-                  const QList<Column> &columns, QWidget *parent);
+                  const QList<Column> &columns, const QString &reportFile, QWidget *parent);
 
     // The default statement for the day `today`.
     virtual Statement defaultStatement(const QDate &today) const = 0;
@@ -76,4 +79,5 @@ class RecordBrowser : public QWidget {
     void showList();
 
     ListQuery *TDM::*m_list;
+    QString m_reportFile;
 };

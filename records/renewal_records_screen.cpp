@@ -19,7 +19,7 @@ TFhykxfjl::TFhykxfjl(QWidget *parent)
                      {QStringLiteral("客户名称"), QStringLiteral("f_khmc")},
                      {QStringLiteral("续费金额"), QStringLiteral("f_xfje"), Footer::SumMoney, true},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    parent) {}
+                    QStringLiteral("hykxfjlb.frf"), parent) {}
 
 Statement TFhykxfjl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));

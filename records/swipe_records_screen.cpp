@@ -21,7 +21,7 @@ TFhyskjl::TFhyskjl(QWidget *parent)
                      {QStringLiteral("日期"), QStringLiteral("f_rq")},
                      {QStringLiteral("时间"), QStringLiteral("f_sj")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    parent) {}
+                    QStringLiteral("hyxsjlb.frf"), parent) {}
 
 Statement TFhyskjl::defaultStatement(const QDate &today) const {
     return {kSelect + QStringLiteral(" where f_rq=:day and f_czwz=0 order by a.f_id"),

@@ -14,6 +14,9 @@
 #include "ui/data_grid.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +137,7 @@ class TestRecordBrowsers : public QObject {
     void cancelledQueryKeepsTheList();
     void failures();
     void refreshKeepsTheStatementUntilShownAgain();
+    void printsItsOwnRows();
     void mainWindowEntries();
 };
 
@@ -302,6 +306,39 @@ void TestRecordBrowsers::refreshKeepsTheStatementUntilShownAgain() {
     QVERIFY(!b->isVisible());
     b->show();
     QCOMPARE(listed(b.get()), QStringList{"D"});
+}
+
+void TestRecordBrowsers::printsItsOwnRows() {
+    Fixture fx;
+    addRecords(fx);
+    fx.fake().clock = QDateTime(QDate(2024, 6, 30), QTime(10, 0));
+    // The installed templates, without the one renewals and exchanges share.
+    const QDir installed(QCoreApplication::applicationDirPath() + "/reports");
+    QDir().mkpath(fx.dir() + "reports");
+    for (const QString &f : installed.entryList({"*.frf"}))
+        if (f != "hykxfjlb.frf")
+            QVERIFY(QFile::copy(installed.filePath(f), fx.dir() + "reports/" + f));
+    const QList<QPair<int, QString>> cases{{Skjl, "hyxsjlb.frf"},  {Xsjl, "hyxsjlb.frf"},
+                                           {Gsjl, "hykgsjlb.frf"}, {Bljl, "hykbljlb.frf"},
+                                           {Xfjl, QString()},      {Dhjl, QString()}};
+    for (const auto &[which, file] : cases) {
+        fx.fake().clear();
+        fx.fake().reports.clear();
+        std::unique_ptr<RecordBrowser> b(browser(which));
+        b->show();
+        b->XPButton8->click();
+        if (file.isEmpty()) {
+            QCOMPARE(fx.fake().texts(), QStringList{"找不到报表文件！"});
+            QVERIFY(fx.fake().reports.isEmpty());
+            continue;
+        }
+        QVERIFY2(fx.fake().messages.isEmpty(), qPrintable(fx.fake().lastText()));
+        QCOMPARE(fx.fake().reports.size(), 1);
+        QCOMPARE(QFileInfo(fx.fake().reports.at(0).fileName).fileName(), file);
+        const QStringList page = fx.fake().reports.at(0).pages.value(0);
+        for (const QString &kmh : listed(b.get()))
+            QVERIFY2(page.contains(kmh), qPrintable(file + ": " + kmh));
+    }
 }
 
 void TestRecordBrowsers::mainWindowEntries() {
