@@ -8,6 +8,7 @@
 #include "cards/renewal_screen.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
+#include "pos/account_statement_screen.h"
 #include "pos/consumption_screen.h"
 #include "pos/points_exchange_screen.h"
 #include "pos/receipt_settings.h"
@@ -171,7 +172,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
         issue->setMode(QStringLiteral("add"));
         issue->exec();
     });
-    addEntry(SpeedButton8, G::Permission, QStringLiteral("会员卡查账"), {});
+    addEntry(SpeedButton8, G::Permission, QStringLiteral("会员卡查账"), [] { Fhykcz()->exec(); });
     addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), [] { Fhykxf()->exec(); });
     addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), [] { Fhykgs()->exec(); });
     addEntry(SpeedButton11, G::Permission, QStringLiteral("会员卡挂失"), {});
