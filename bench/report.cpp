@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -94,16 +95,25 @@ int main(int argc, char **argv) {
                 static_cast<long long>(t.elapsed()));
     preview.close();
 
+    // Find reads every page when no page holds the text.
+    t.restart();
+    const int found = report.findText(QStringLiteral("没有这段文字"), 0);
+    std::printf("find a text on no page: %lld ms (%d)\n", static_cast<long long>(t.elapsed()),
+                found);
+
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("report.pdf"));
     resetPeak();
     const auto before = memoryKb();
     t.restart();
+    const std::clock_t cpu = std::clock();
     const bool ok = report.writePdf(pdf);
     const qint64 ms = t.elapsed();
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
     const auto after = memoryKb();
-    std::printf("whole report as PDF: %s, %lld ms, %.1f MB file\n", ok ? "written" : "FAILED",
-                static_cast<long long>(ms), QFileInfo(pdf).size() / 1048576.0);
+    std::printf("whole report as PDF: %s, %lld ms (%.0f ms of processor time), %.1f MB file\n",
+                ok ? "written" : "FAILED", static_cast<long long>(ms), cpuMs,
+                QFileInfo(pdf).size() / 1048576.0);
     std::printf("memory while writing: resident %ld kB before, peak %ld kB, +%ld kB "
                 "(goal: peak under 200 MB)\n",
                 before.first, after.second, after.second - before.first);

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -228,6 +229,10 @@ int Report::firstRow(int page) const {
     return page == 0 ? 0 : qMin(m_rows, m_rowsFirst + (page - 1) * m_rowsOther);
 }
 
+int Report::pageOfRow(int row) const {
+    return row < m_rowsFirst ? 0 : 1 + (row - m_rowsFirst) / m_rowsOther;
+}
+
 int Report::rowsOn(int page) const {
     return qBound(0, m_rows - firstRow(page), page == 0 ? m_rowsFirst : m_rowsOther);
 }
@@ -386,13 +391,39 @@ QStringList Report::pageTexts(int page) const {
 int Report::findText(const QString &text, int from) const {
     if (text.isEmpty())
         return -1;
-    for (int step = 1; step <= m_pages; ++step) {
-        const int page = (from + step) % m_pages;
-        for (const QString &s : pageTexts(page))
-            if (s.contains(text, Qt::CaseInsensitive))
-                return page;
+    auto holds = [&text](const QString &s) { return s.contains(text, Qt::CaseInsensitive); };
+    // The nearest page after `from`, going round.
+    int best = -1;
+    int bestDistance = m_pages;
+    auto distance = [&](int page) { return (page - from - 1 + 2 * m_pages) % m_pages; };
+    auto consider = [&](int page) {
+        if (distance(page) < bestDistance) {
+            bestDistance = distance(page);
+            best = page;
+        }
+    };
+    // The texts around the rows, page by page; then the rows, streamed once.
+    for (int page = 0; page < m_pages; ++page) {
+        TextSink sink;
+        drawFrame(sink, page);
+        drawEnd(sink, page);
+        if (std::any_of(sink.texts.cbegin(), sink.texts.cend(), holds))
+            consider(page);
     }
-    return -1;
+    if (m_rows > 0) {
+        int row = 0;
+        m_list->forEachRow([&](const QSqlRecord &r) {
+            const int at = row++;
+            if (at >= m_rows || distance(pageOfRow(at)) >= bestDistance)
+                return;
+            for (const Column &c : m_columns)
+                if (holds(cell(r, m_tpl.columns.at(c.index)))) {
+                    consider(pageOfRow(at));
+                    return;
+                }
+        });
+    }
+    return best;
 }
 
 bool Report::print(QPrinter &printer, int first, int last, const Progress &progress) const {
@@ -437,8 +468,7 @@ bool Report::print(QPrinter &printer, int first, int last, const Progress &progr
                 const int at = row++;
                 if (at < begin || at >= end || !ok)
                     return;
-                const int pageOfRow = at < m_rowsFirst ? 0 : 1 + (at - m_rowsFirst) / m_rowsOther;
-                while (ok && page < pageOfRow) {
+                while (ok && page < pageOfRow(at)) {
                     drawEnd(sink, page);
                     open(++page);
                 }

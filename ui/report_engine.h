@@ -85,6 +85,7 @@ class Report {
     QString variable(const QString &name, int page) const;
     QString cell(const QSqlRecord &r, const ReportColumn &c) const;
     int firstRow(int page) const;
+    int pageOfRow(int row) const;
     int rowsOn(int page) const;
     double rowsTop(int page) const;
 
