@@ -22,12 +22,6 @@ namespace {
 
 const QString kIncomplete = QStringLiteral("数据不完整，不能保存！");
 
-QLineEdit *shownEdit(QWidget *parent, const char *name) {
-    QLineEdit *e = namedEdit(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
 } // namespace
 
 TFhykgs::TFhykgs(QWidget *parent) : QDialog(parent) {
@@ -37,15 +31,15 @@ TFhykgs::TFhykgs(QWidget *parent) : QDialog(parent) {
 
     Ekmbh = namedEdit(this, "Ekmbh");
     Lkplb = named(new QLabel(this), "Lkplb");
-    Ekhmc = shownEdit(this, "Ekhmc");
-    Exb = shownEdit(this, "Exb");
-    Elxdh = shownEdit(this, "Elxdh");
-    Edwmc = shownEdit(this, "Edwmc");
-    Eblrq = shownEdit(this, "Eblrq");
-    Ezt = shownEdit(this, "Ezt");
+    Ekhmc = readOnlyEdit(this, "Ekhmc");
+    Exb = readOnlyEdit(this, "Exb");
+    Elxdh = readOnlyEdit(this, "Elxdh");
+    Edwmc = readOnlyEdit(this, "Edwmc");
+    Eblrq = readOnlyEdit(this, "Eblrq");
+    Ezt = readOnlyEdit(this, "Ezt");
     Label9 = named(new QLabel(QStringLiteral("卡内余额："), this), "Label9");
-    Esyje = shownEdit(this, "Esyje");
-    Ebz = shownEdit(this, "Ebz");
+    Esyje = readOnlyEdit(this, "Esyje");
+    Ebz = readOnlyEdit(this, "Ebz");
     XPButton2 = namedButton(this, "XPButton2", QStringLiteral("挂失"));
     XPButton1 = namedButton(this, "XPButton1", QStringLiteral("补卡"));
     XPButton4 = namedButton(this, "XPButton4", QStringLiteral("关闭"));

@@ -21,12 +21,6 @@
 
 namespace {
 
-QLineEdit *shownEdit(QWidget *parent, const char *name) {
-    QLineEdit *e = namedEdit(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
 void addPage(QStackedWidget *stack, const QList<std::pair<QString, QWidget *>> &rows) {
     auto *w = new QWidget(stack);
     auto *form = new QFormLayout(w);
@@ -46,22 +40,22 @@ TFhykxf::TFhykxf(QWidget *parent) : QDialog(parent) {
     Ekmbh = namedEdit(this, "Ekmbh");
     SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral("刷卡"));
     Llb = named(new QLabel(this), "Llb");
-    Ekhmc = shownEdit(this, "Ekhmc");
-    Exb = shownEdit(this, "Exb");
-    Edwmc = shownEdit(this, "Edwmc");
-    Ezt = shownEdit(this, "Ezt");
+    Ekhmc = readOnlyEdit(this, "Ekhmc");
+    Exb = readOnlyEdit(this, "Exb");
+    Edwmc = readOnlyEdit(this, "Edwmc");
+    Ezt = readOnlyEdit(this, "Ezt");
     Ebz = namedEdit(this, "Ebz");
 
     m_pages = named(new QStackedWidget(this), "PageControl1");
-    Eknye = shownEdit(m_pages, "Eknye");
+    Eknye = readOnlyEdit(m_pages, "Eknye");
     Esjje1 = namedEdit(m_pages, "Esjje1");
     Eknje1 = namedEdit(m_pages, "Eknje1");
     Lcz = named(new QLabel(m_pages), "Lcz");
-    Esycs = shownEdit(m_pages, "Esycs");
+    Esycs = readOnlyEdit(m_pages, "Esycs");
     Esjje2 = namedEdit(m_pages, "Esjje2");
     Exfcs = namedEdit(m_pages, "Exfcs");
     Ljc = named(new QLabel(m_pages), "Ljc");
-    Edqrq = shownEdit(m_pages, "Edqrq");
+    Edqrq = readOnlyEdit(m_pages, "Edqrq");
     Esjje3 = namedEdit(m_pages, "Esjje3");
     Ddqrq = named(new QDateEdit(m_pages), "Ddqrq");
     Ddqrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -16,29 +16,19 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *shownEdit(QWidget *parent, const char *name) {
-    QLineEdit *e = namedEdit(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
-} // namespace
-
 TFhykbb::TFhykbb(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Fhykbb"));
     setWindowTitle(QStringLiteral(" 会员卡补办"));
     QLabel *heading = headingLabel(QStringLiteral("会员卡补办"), this);
 
-    Ekmbh = shownEdit(this, "Ekmbh");
-    Ekhmc = shownEdit(this, "Ekhmc");
-    Elxdh = shownEdit(this, "Elxdh");
-    Edwmc = shownEdit(this, "Edwmc");
-    Eblrq = shownEdit(this, "Eblrq");
-    Ezt = shownEdit(this, "Ezt");
+    Ekmbh = readOnlyEdit(this, "Ekmbh");
+    Ekhmc = readOnlyEdit(this, "Ekhmc");
+    Elxdh = readOnlyEdit(this, "Elxdh");
+    Edwmc = readOnlyEdit(this, "Edwmc");
+    Eblrq = readOnlyEdit(this, "Eblrq");
+    Ezt = readOnlyEdit(this, "Ezt");
     Label9 = named(new QLabel(QStringLiteral("卡内余额："), this), "Label9");
-    Esyje = shownEdit(this, "Esyje");
+    Esyje = readOnlyEdit(this, "Esyje");
     Ebz = namedEdit(this, "Ebz");
     Exkh = namedEdit(this, "Exkh");
     XPButton1 = namedButton(this, "XPButton1", QStringLiteral("刷卡"));

@@ -16,16 +16,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *shownEdit(QWidget *parent, const char *name) {
-    QLineEdit *e = namedEdit(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
-} // namespace
-
 TFhykdh::TFhykdh(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Fhykdh"));
     setWindowTitle(QStringLiteral(" 会员兑换积分"));
@@ -34,11 +24,11 @@ TFhykdh::TFhykdh(QWidget *parent) : QDialog(parent) {
     Ekmbh = namedEdit(this, "Ekmbh");
     SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral("刷卡"));
     Llb = named(new QLabel(this), "Llb");
-    Ekhmc = shownEdit(this, "Ekhmc");
-    Exb = shownEdit(this, "Exb");
-    Edwmc = shownEdit(this, "Edwmc");
-    Ezt = shownEdit(this, "Ezt");
-    Eknye = shownEdit(this, "Eknye");
+    Ekhmc = readOnlyEdit(this, "Ekhmc");
+    Exb = readOnlyEdit(this, "Exb");
+    Edwmc = readOnlyEdit(this, "Edwmc");
+    Ezt = readOnlyEdit(this, "Ezt");
+    Eknye = readOnlyEdit(this, "Eknye");
     Esjje1 = namedEdit(this, "Esjje1");
     Elw = namedEdit(this, "Elw");
     Ebz = namedEdit(this, "Ebz");

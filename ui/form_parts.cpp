@@ -18,6 +18,12 @@ QLineEdit *namedEdit(QWidget *parent, const char *name) {
     return named(new QLineEdit(parent), name);
 }
 
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name) {
+    QLineEdit *e = namedEdit(parent, name);
+    e->setReadOnly(true);
+    return e;
+}
+
 QLineEdit *passwordEdit(QWidget *parent, const char *name) {
     QLineEdit *e = namedEdit(parent, name);
     e->setEchoMode(QLineEdit::Password);

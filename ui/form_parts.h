@@ -31,6 +31,9 @@ QPushButton *namedButton(QWidget *parent, const char *name, const QString &capti
 
 QLineEdit *namedEdit(QWidget *parent, const char *name);
 
+// A box that shows a value the operator does not type into.
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name);
+
 // A password box that shows "*" for every character typed.
 QLineEdit *passwordEdit(QWidget *parent, const char *name);
 
