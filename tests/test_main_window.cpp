@@ -141,6 +141,28 @@ private slots:
         }
     }
 
+    void cardEntriesOpenTheirDialogs_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("renewal") << "SpeedButton9" << "Fhykxf";
+        QTest::newRow("loss report") << "SpeedButton10" << "Fhykgs";
+        QTest::newRow("points exchange") << "SpeedButton14" << "Fhykdh";
+    }
+    void cardEntriesOpenTheirDialogs() {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        Fixture fx;
+        TFmain w;
+        w.show();
+        QString opened;
+        whenModal([&](QWidget *m) {
+            opened = m->objectName();
+            static_cast<QDialog *>(m)->reject();
+        });
+        w.findChild<QToolButton *>(button)->click();
+        QCOMPARE(opened, dialog);
+    }
+
     void functionKeysReachTheConsumptionScreen() {
         Fixture fx;
         fx.addCard("8001", "1", {{"f_knjf", 0.0}});
