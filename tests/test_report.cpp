@@ -395,6 +395,12 @@ void TestReport::pdfAndPageRange() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fx.dir() + QStringLiteral("range.pdf"));
     QVERIFY(r.print(printer, 1, 2));
+    // A printer that cannot make copies itself gets each copy in turn.
+    QPrinter copies(QPrinter::HighResolution);
+    copies.setOutputFormat(QPrinter::PdfFormat);
+    copies.setOutputFileName(fx.dir() + QStringLiteral("copies.pdf"));
+    copies.setCopyCount(2);
+    QVERIFY(r.print(copies, 0, 1));
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
@@ -412,6 +418,12 @@ void TestReport::pdfAndPageRange() {
         QVERIFY2(range.contains(card), qPrintable(card));
     QVERIFY(!range.contains(cardsOn(r.pageTexts(3)).first()));
     QVERIFY(range.contains(QStringLiteral("第2页")) && range.contains(QStringLiteral("第3页")));
+
+    const QString twice = pdfText(fx.dir() + QStringLiteral("copies.pdf"));
+    QCOMPARE(twice.count(QLatin1Char('\f')), 4);
+    QCOMPARE(twice.count(QStringLiteral("测试清单")), 2);
+    QVERIFY(twice.indexOf(QStringLiteral("C001"), twice.indexOf(cardsOn(r.pageTexts(1)).first())) >
+            0);
 }
 
 void TestReport::preview() {

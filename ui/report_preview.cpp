@@ -241,9 +241,10 @@ void ReportPreview::printReport() {
     QPrintDialog dialog(&p, this);
     dialog.setWindowTitle(QStringLiteral("打印"));
     dialog.setMinMax(1, m_report.pageCount());
-    dialog.setOptions(
-        QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
-        QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCurrentPage |
+                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile |
+                      QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return;
     int first = 0, last = m_report.pageCount() - 1;
