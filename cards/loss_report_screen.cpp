@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QFormLayout>
@@ -47,6 +48,7 @@ TFhykgs::TFhykgs(QWidget *parent) : QDialog(parent) {
     Panel1 = named(new QGroupBox(QStringLiteral("办理新卡"), this), "Panel1");
     Exkh = namedEdit(Panel1, "Exkh");
     Efyje = namedEdit(Panel1, "Efyje");
+    makeNumberEntry(Efyje, NumberRule::Money);
     Emm1 = passwordEdit(Panel1, "Emm1");
     Emm2 = passwordEdit(Panel1, "Emm2");
     XPButton5 = namedButton(Panel1, "XPButton5", QStringLiteral("确定"));

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QDateEdit>
@@ -75,6 +76,10 @@ TFhykxf::TFhykxf(QWidget *parent) : QDialog(parent) {
                       {paid, Esjje3},
                       {QStringLiteral("有效时间 ："), Ddqrq},
                       {QString(), Lby}});
+
+    for (QLineEdit *e : {Esjje1, Eknje1, Esjje2, Esjje3})
+        makeNumberEntry(e, NumberRule::Money);
+    makeNumberEntry(Exfcs, NumberRule::Whole);
 
     XPButton6 = namedButton(this, "XPButton6", QStringLiteral("保存"));
     XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
@@ -240,23 +245,23 @@ void TFhykxf::save() {
 
     TDM *dm = DM();
     try {
-        // Values that are not numbers fail here, before anything is written.
+        // Values the boxes' rules refuse fail here, before anything is written.
         QString update;
         QVariantMap binds{{QStringLiteral("card"), card}};
         double paid = 0;
         switch (shownPage()) {
         case StoredValuePage:
-            paid = requireNumber(Esjje1->text());
-            binds[QStringLiteral("credit")] = requireNumber(Eknje1->text());
+            paid = requireChecked(Esjje1->text(), NumberRule::Money);
+            binds[QStringLiteral("credit")] = requireChecked(Eknje1->text(), NumberRule::Money);
             update = QStringLiteral("f_syje=round(coalesce(f_syje,0)+:credit,4)");
             break;
         case CountPage:
-            paid = requireNumber(Esjje2->text());
-            binds[QStringLiteral("uses")] = requireInteger(Exfcs->text());
+            paid = requireChecked(Esjje2->text(), NumberRule::Money);
+            binds[QStringLiteral("uses")] = requireCheckedWhole(Exfcs->text(), NumberRule::Whole);
             update = QStringLiteral("f_sycs=coalesce(f_sycs,0)+:uses");
             break;
         default:
-            paid = requireNumber(Esjje3->text());
+            paid = requireChecked(Esjje3->text(), NumberRule::Money);
             binds[QStringLiteral("expiry")] = dateText(Ddqrq->date());
             update = QStringLiteral("f_gqrq=:expiry");
             break;

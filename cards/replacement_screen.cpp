@@ -5,6 +5,7 @@
 #include "core/data_module.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QFormLayout>
@@ -33,6 +34,7 @@ TFhykbb::TFhykbb(QWidget *parent) : QDialog(parent) {
     Exkh = namedEdit(this, "Exkh");
     XPButton1 = namedButton(this, "XPButton1", QStringLiteral("刷卡"));
     Efyje = namedEdit(this, "Efyje");
+    makeNumberEntry(Efyje, NumberRule::Money);
     Emm1 = passwordEdit(this, "Emm1");
     Emm2 = passwordEdit(this, "Emm2");
     XPButton2 = namedButton(this, "XPButton2", QStringLiteral("确定"));

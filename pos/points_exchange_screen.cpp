@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
+#include "ui/number_entry.h"
 #include "ui/platform.h"
 
 #include <QFormLayout>
@@ -30,6 +31,7 @@ TFhykdh::TFhykdh(QWidget *parent) : QDialog(parent) {
     Ezt = readOnlyEdit(this, "Ezt");
     Eknye = readOnlyEdit(this, "Eknye");
     Esjje1 = namedEdit(this, "Esjje1");
+    makeNumberEntry(Esjje1, NumberRule::Points, EnterKey::Passed);
     Elw = namedEdit(this, "Elw");
     Ebz = namedEdit(this, "Ebz");
     XPButton6 = namedButton(this, "XPButton6", QStringLiteral("保存"));
@@ -149,7 +151,7 @@ void TFhykdh::save() {
     TDM *dm = DM();
     bool enough = false;
     try {
-        const double points = requireNumber(Esjje1->text());
+        const double points = requireChecked(Esjje1->text(), NumberRule::Points);
         const QDateTime now = platform().now();
         Transaction t(dm->Conn());
         // The points shown may be older than the card's (points spent at

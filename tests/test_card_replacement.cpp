@@ -94,6 +94,10 @@ void TestCardReplacement::filledFromTheCurrentRow() {
     QVERIFY(s.Emm1->text().isEmpty());
     QCOMPARE(s.focusWidget(), s.Exkh);
     QVERIFY(s.Ebz->isReadOnly() == false && s.Esyje->isReadOnly());
+    // The fee box takes no letters.
+    s.Efyje->clear();
+    QTest::keyClicks(s.Efyje, "x5.5y");
+    QCOMPARE(s.Efyje->text(), QStringLiteral("5.5"));
     s.Exkh->setText("X");
     s.XPButton1->click();
     QVERIFY(s.Exkh->text().isEmpty());

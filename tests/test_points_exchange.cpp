@@ -5,6 +5,8 @@
 #include "pos/points_exchange_screen.h"
 #include "support/fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +72,13 @@ void TestPointsExchange::showingAndLookup() {
     QVERIFY(s.XPButton6->isEnabled());
     // Enter moves from the points to the gift to the remark.
     QCOMPARE(s.focusWidget(), s.Esjje1);
+    // The points box takes numbers only, typed or pasted.
+    QTest::keyClicks(s.Esjje1, "-a10.5x");
+    QCOMPARE(s.Esjje1->text(), QStringLiteral("10.5"));
+    QGuiApplication::clipboard()->setText("-20");
+    s.Esjje1->selectAll();
+    s.Esjje1->paste();
+    QCOMPARE(s.Esjje1->text(), QStringLiteral("10.5"));
     QTest::keyClick(s.Esjje1, Qt::Key_Return);
     QCOMPARE(s.focusWidget(), s.Elw);
     QTest::keyClick(s.Elw, Qt::Key_Return);
@@ -187,6 +196,9 @@ void TestPointsExchange::checks_data() {
     QTest::newRow("two full stops") << "P"
                                     << "1.2.3"
                                     << "数据保存失败！";
+    QTest::newRow("negative points") << "P"
+                                     << "-5"
+                                     << "数据保存失败！";
 }
 
 void TestPointsExchange::checks() {

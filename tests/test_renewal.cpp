@@ -5,7 +5,9 @@
 #include "cards/renewal_screen.h"
 #include "support/fixture.h"
 
+#include <QClipboard>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +77,7 @@ class TestRenewal : public QObject {
     void checks_data();
     void checks();
     void noCardToSave();
+    void numberBoxes();
     void failureWritesNothing_data();
     void failureWritesNothing();
 };
@@ -231,6 +234,12 @@ void TestRenewal::checks_data() {
         << "T" << QStringList{"Esjje3="} << QStringList{"数值不能为空！"};
     QTest::newRow("amount in letters")
         << "S" << QStringList{"Esjje1=abc", "Eknje1=110"} << QStringList{"数据保存失败！"};
+    QTest::newRow("negative credit")
+        << "S" << QStringList{"Esjje1=100", "Eknje1=-5"} << QStringList{"数据保存失败！"};
+    QTest::newRow("credit below a cent")
+        << "S" << QStringList{"Esjje1=100", "Eknje1=1.005"} << QStringList{"数据保存失败！"};
+    QTest::newRow("fractional uses")
+        << "C" << QStringList{"Esjje2=100", "Exfcs=1.5"} << QStringList{"数据保存失败！"};
 }
 
 void TestRenewal::checks() {
@@ -288,6 +297,23 @@ void TestRenewal::noCardToSave() {
     enter(s.Ekmbh, "C");
     QCOMPARE(s.shownPage(), int(TFhykxf::PointsPage));
     QVERIFY(!s.XPButton6->isEnabled());
+}
+
+void TestRenewal::numberBoxes() {
+    Fixture fx;
+    TFhykxf s;
+    s.show();
+    for (QLineEdit *e : {s.Esjje1, s.Eknje1, s.Esjje2, s.Esjje3}) {
+        e->clear();
+        QTest::keyClicks(e, "-a1.5x");
+        QCOMPARE(e->text(), QStringLiteral("1.5"));
+    }
+    QTest::keyClicks(s.Exfcs, "-1.5");
+    QCOMPARE(s.Exfcs->text(), QStringLiteral("15"));
+    QGuiApplication::clipboard()->setText("-20");
+    s.Eknje1->clear();
+    s.Eknje1->paste();
+    QVERIFY(s.Eknje1->text().isEmpty());
 }
 
 void TestRenewal::failureWritesNothing_data() {
