@@ -36,7 +36,6 @@ class Report {
     void setPageLayout(const QPageLayout &layout);
 
     int pageCount() const { return m_pages; }
-    int rowCount() const { return m_rows; }
 
     // Paints the page (0-based) at the resolution of the painter's device,
     // with the paper's top-left corner at the painter's origin. Throws DbError.

@@ -23,7 +23,6 @@ class ReportPreview : public QDialog {
     explicit ReportPreview(const Report &report, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    const Report &report() const { return m_report; }
     int currentPage() const { return m_page; }
     // Shows the page (0-based), kept within the report.
     void showPage(int page);
