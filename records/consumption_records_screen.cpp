@@ -34,7 +34,7 @@ std::optional<Statement> TFhyxsjl::askFilter() {
     return filtered(QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,") + kTypeName +
                         QStringLiteral(" from d_xsjl a where 1=1"),
                     cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
-                    QStringLiteral(" order by a.f_id"));
+                    kDatedRecordsOrder);
 }
 
 namespace {

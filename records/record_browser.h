@@ -22,6 +22,13 @@ struct Statement {
     QVariantMap binds;
 };
 
+// The order of a filtered list of dated records (alias a). Records are dated
+// with the day they are written, so this is the order they were written in,
+// as "order by a.f_id" gives it; but the date index serves it as it stands,
+// where ordering a wide range by f_id alone sorts every row of the range again
+// for each page of rows the grid fetches.
+inline const QString kDatedRecordsOrder = QStringLiteral(" order by a.f_rq, a.f_id");
+
 // The base, the conditions of a filter dialog and the order, as one statement.
 Statement filtered(const QString &base, const SqlConditions &conditions, const QString &order);
 

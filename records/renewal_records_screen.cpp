@@ -33,7 +33,7 @@ std::optional<Statement> TFhykxfjl::askFilter() {
         return std::nullopt;
     return filtered(kSelect + QStringLiteral(" where 1=1"),
                     cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
-                    QStringLiteral(" order by f_id"));
+                    kDatedRecordsOrder);
 }
 
 namespace {

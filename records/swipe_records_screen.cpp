@@ -35,7 +35,7 @@ std::optional<Statement> TFhyskjl::askFilter() {
     // Unlike the default selection, the filter takes purchases of every place.
     return filtered(kSelect + QStringLiteral(" where 1=1"),
                     cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
-                    QStringLiteral(" order by a.f_id"));
+                    kDatedRecordsOrder);
 }
 
 namespace {
