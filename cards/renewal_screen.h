@@ -45,10 +45,6 @@ class TFhykxf : public QDialog {
     QPushButton *XPButton7; // "关闭"
 
     int shownPage() const;
-    // The card number the shown card was found with; empty when there is no
-    // card to save (none found, or the number edited since).
-    const QString &cardNumber() const { return m_cardNo; }
-
     void FormShow();
     // Enter in the card-number box.
     void EkmbhKeyPress();
@@ -64,6 +60,8 @@ class TFhykxf : public QDialog {
 
     QStackedWidget *m_pages;
     QString m_typeCode; // type code of the card last found
+    // The number of the card shown; empty when there is no card to save
+    // (none found, or the number edited since).
     QString m_cardNo;
 };
 

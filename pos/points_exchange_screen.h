@@ -27,10 +27,6 @@ class TFhykdh : public QDialog {
     QPushButton *XPButton6; // "保存"
     QPushButton *XPButton7; // "关闭"
 
-    // The card number the shown card was found with; empty when there is no
-    // card to save (none found, or the number edited since).
-    const QString &cardNumber() const { return m_cardNo; }
-
     void FormShow();
     // Enter in the card-number box.
     void EkmbhKeyPress();
@@ -44,6 +40,8 @@ class TFhykdh : public QDialog {
     void cardNumberChanged(const QString &text);
     void save();
 
+    // The number of the card shown; empty when there is no card to save
+    // (none found, or the number edited since).
     QString m_cardNo;
 };
 
