@@ -12,10 +12,12 @@
 #include "pos/consumption_screen.h"
 #include "pos/points_exchange_screen.h"
 #include "pos/receipt_settings.h"
+#include "records/card_list_screen.h"
 #include "records/consumption_records_screen.h"
 #include "records/exchange_records_screen.h"
 #include "records/issue_records_screen.h"
 #include "records/loss_records_screen.h"
+#include "records/lost_card_list_screen.h"
 #include "records/renewal_records_screen.h"
 #include "records/swipe_records_screen.h"
 #include "ui/platform.h"
@@ -166,7 +168,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton14, G::None, perm, [] { Fhykdh()->exec(); });
     addEntry(SpeedButton24, G::Permission, QStringLiteral("刷卡记录"),
              [this] { showInWorkArea(Fhykdhjl()); });
-    addEntry(SpeedButton7, G::Permission, QStringLiteral("会员卡办理"), {});
+    addEntry(SpeedButton7, G::Permission, QStringLiteral("会员卡办理"),
+             [this] { showInWorkArea(Fhykxx()); });
     addEntry(SpeedButton6, G::Permission, QStringLiteral("会员卡办理"), [] {
         TFhykfk *issue = Fhykfk();
         issue->setMode(QStringLiteral("add"));
@@ -175,7 +178,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     addEntry(SpeedButton8, G::Permission, QStringLiteral("会员卡查账"), [] { Fhykcz()->exec(); });
     addEntry(SpeedButton9, G::Permission, QStringLiteral("会员卡续费"), [] { Fhykxf()->exec(); });
     addEntry(SpeedButton10, G::Permission, QStringLiteral("会员卡挂失"), [] { Fhykgs()->exec(); });
-    addEntry(SpeedButton11, G::Permission, QStringLiteral("会员卡挂失"), {});
+    addEntry(SpeedButton11, G::Permission, QStringLiteral("会员卡挂失"),
+             [this] { showInWorkArea(Fhykxx1()); });
     addEntry(SpeedButton12, G::Permission, QStringLiteral("统计查询"),
              [this] { showInWorkArea(Fhykbljl()); });
     addEntry(SpeedButton15, G::Permission, QStringLiteral("统计查询"),

@@ -8,6 +8,7 @@
 #include "ui/platform.h"
 #include "ui/report_print.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -54,12 +55,23 @@ RecordBrowser::RecordBrowser(const char *objectName, const QString &caption, Lis
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(heading);
     lay->addWidget(RzDBGrid1, 1);
-    lay->addLayout(buttonRow({XPButton4, XPButton5, XPButton8, XPButton6, XPButton7}));
+    m_buttons = buttonRow({XPButton4, XPButton5, XPButton8, XPButton6, XPButton7});
+    lay->addLayout(m_buttons);
 
     connect(XPButton4, &QPushButton::clicked, this, &RecordBrowser::XPButton4Click);
     connect(XPButton5, &QPushButton::clicked, this, &RecordBrowser::XPButton5Click);
     connect(XPButton8, &QPushButton::clicked, this, &RecordBrowser::XPButton8Click);
     connect(XPButton7, &QPushButton::clicked, this, &RecordBrowser::XPButton7Click);
+}
+
+QPushButton *RecordBrowser::addLeadingButton(const char *name, const QString &caption) {
+    QPushButton *b = namedButton(this, name, caption);
+    m_buttons->insertWidget(m_buttons->indexOf(XPButton4), b);
+    return b;
+}
+
+void RecordBrowser::updateFooter() {
+    RzDBGrid1->updateFooter();
 }
 
 ListQuery *RecordBrowser::list() const {

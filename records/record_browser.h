@@ -12,6 +12,7 @@
 
 class DataGrid;
 class ListQuery;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TDM;
@@ -81,10 +82,16 @@ class RecordBrowser : public QWidget {
 
     void showEvent(QShowEvent *event) override;
 
+    // A button of the screen's own, placed before "刷新".
+    QPushButton *addLeadingButton(const char *name, const QString &caption);
+    // Recomputes the footer after the list changed under the screen.
+    void updateFooter();
+
   private:
     // Shows the list of the data module in use and recomputes the footer.
     void showList();
 
     ListQuery *TDM::*m_list;
+    QHBoxLayout *m_buttons;
     QString m_reportFile;
 };

@@ -1,0 +1,65 @@
+#include "records/lost_card_list_screen.h"
+
+#include "cards/replacement_screen.h"
+#include "core/data_module.h"
+#include "records/filter_dialogs.h"
+#include "ui/form_parts.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+const QString kSelect =
+    QStringLiteral("select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from "
+                   "d_kpxx a where f_flag='挂失'");
+} // namespace
+
+TFhykxx1::TFhykxx1(QWidget *parent)
+    : RecordBrowser("Fhykxx1", QStringLiteral("已挂失会员卡信息一览表"), &TDM::Qhykxx1,
+                    {{QStringLiteral("挂失时间"), QStringLiteral("f_gssj")},
+                     {QStringLiteral("会员卡号"), QStringLiteral("f_kmh")},
+                     {QStringLiteral("卡类型"), QStringLiteral("kplb")},
+                     {QStringLiteral("会员姓名"), QStringLiteral("f_khmc")},
+                     {QStringLiteral("联系电话"), QStringLiteral("f_dh")},
+                     {QStringLiteral("单位名称"), QStringLiteral("f_dwmc")},
+                     {QStringLiteral("办理日期"), QStringLiteral("f_blrq")},
+                     {QStringLiteral("初始金额"), QStringLiteral("f_csje"), Footer::SumMoney, true},
+                     {QStringLiteral("卡内余额"), QStringLiteral("f_syje"), Footer::SumMoney, true},
+                     {QStringLiteral("状态"), QStringLiteral("f_flag")},
+                     {QStringLiteral("备注"), QStringLiteral("f_bz")}},
+                    QStringLiteral("hykxxb1.frf"), parent) {
+    XPButton1 = addLeadingButton("XPButton1", QStringLiteral("补办"));
+    connect(XPButton1, &QPushButton::clicked, this, &TFhykxx1::XPButton1Click);
+}
+
+Statement TFhykxx1::defaultStatement(const QDate &) const {
+    return {kSelect + QStringLiteral(" order by a.f_id"), {}};
+}
+
+std::optional<Statement> TFhykxx1::askFilter() {
+    TFcxtj1 *dlg = Fcxtj1();
+    dlg->Label3->setText(QStringLiteral("挂失日期 ："));
+    if (dlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return filtered(
+        kSelect,
+        fourTextConditions(dlg->values(), QStringLiteral("a.f_gssj"), DateBounds::LossTimes),
+        QStringLiteral(" order by a.f_id"));
+}
+
+void TFhykxx1::XPButton1Click() {
+    if (list()->isEmpty())
+        return;
+    // The replacement reads the list again itself after a replacement.
+    Fhykbb()->exec();
+    updateFooter();
+}
+
+namespace {
+QPointer<TFhykxx1> g_screen;
+}
+
+TFhykxx1 *Fhykxx1() {
+    return screenOfRun(g_screen);
+}
