@@ -10,8 +10,10 @@
 #include "db/engine.h"
 #include "db/seed.h"
 #include "pos/account_statement_screen.h"
+#include "records/card_list_screen.h"
 #include "records/consumption_records_screen.h"
 #include "records/filter_dialogs.h"
+#include "records/lost_card_list_screen.h"
 #include "ui/data_grid.h"
 #include "ui/platform.h"
 
@@ -211,6 +213,19 @@ int main(int argc, char *argv[]) {
     std::printf("%34s %d rows, footer %s\n", "", screen->list()->recordCount(),
                 qPrintable(screen->RzDBGrid1->footerText(QStringLiteral("f_xfje"))));
 
+    // The queries below include showing and confirming the filter dialog.
+    {
+        std::vector<double> ms;
+        QElapsedTimer t;
+        for (int i = 0; i < n; ++i) {
+            t.start();
+            confirmFilter(quiet.day, quiet.day);
+            Fcxtj2()->exec();
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("%-34s        %9.3f ms\n", "filter dialog alone", median(ms));
+    }
+
     // One month through the filter dialog, against the month as a like.
     const QDate monthStart(quiet.day.year(), quiet.day.month(), 1);
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
@@ -274,6 +289,71 @@ int main(int argc, char *argv[]) {
         }
         std::printf("%-34s screen %9.3f ms\n", "scroll to the last row", median(ms));
     }
+
+    // The two card lists: default selection and a query of the last year, each
+    // against the count, the footer sums and the first rows read bare.
+    auto bareCards = [&](const QString &where, const QString &sums, const QVariantMap &binds) {
+        const QString sql = QStringLiteral("select a.*,(select f_mc from d_kplx where "
+                                           "f_bh=a.f_kplb) as kplb from d_kpxx a where ") +
+                            where;
+        QSqlQuery c(bare);
+        c.prepare(QStringLiteral("select count(*),") + sums + QStringLiteral(" from (") + sql +
+                  QLatin1Char(')'));
+        readRows(c, binds, 1);
+        QSqlQuery r(bare);
+        r.prepare(sql + QStringLiteral(" order by a.f_id limit 40"));
+        readRows(r, binds, -1);
+    };
+    const QVariantMap year{{QStringLiteral("a"), dateText(quiet.day.addYears(-1))},
+                           {QStringLiteral("b"), dateText(quiet.day)}};
+    TFhykxx *cards = Fhykxx();
+    cards->show();
+    report(
+        "card list: default",
+        timeBoth(
+            n, [&] { cards->FormShow(); },
+            [&] { bareCards(QStringLiteral("f_flag='正常'"), QStringLiteral("sum(f_syje)"), {}); }),
+        "bare count+sum+40 rows");
+    std::printf("%34s %d rows\n", "", cards->list()->recordCount());
+    report("card list: query of a year",
+           timeBoth(
+               n,
+               [&] {
+                   confirmFilter(quiet.day.addYears(-1), quiet.day);
+                   cards->XPButton5Click();
+               },
+               [&] {
+                   bareCards(QStringLiteral("a.f_blrq>=:a and a.f_blrq<=:b"),
+                             QStringLiteral("sum(f_syje)"), year);
+               }),
+           "bare count+sum+40 rows");
+    std::printf("%34s %d rows\n", "", cards->list()->recordCount());
+    cards->hide();
+    TFhykxx1 *lost = Fhykxx1();
+    lost->show();
+    const QString lostSums = QStringLiteral("sum(f_csje),sum(f_syje)");
+    report("lost-card list: default",
+           timeBoth(
+               n, [&] { lost->FormShow(); },
+               [&] { bareCards(QStringLiteral("f_flag='挂失'"), lostSums, {}); }),
+           "bare count+sums+40 rows");
+    std::printf("%34s %d rows\n", "", lost->list()->recordCount());
+    const QVariantMap lossYear{
+        {QStringLiteral("a"), dateText(quiet.day.addYears(-1)) + QStringLiteral(" 00:00:00")},
+        {QStringLiteral("b"), dateText(quiet.day) + QStringLiteral(" 23:59:00")}};
+    report("lost-card list: query of a year",
+           timeBoth(
+               n,
+               [&] {
+                   confirmFilter(quiet.day.addYears(-1), quiet.day);
+                   lost->XPButton5Click();
+               },
+               [&] {
+                   bareCards(QStringLiteral("f_flag='挂失' and a.f_gssj>=:a and a.f_gssj<=:b"),
+                             lostSums, lossYear);
+               }),
+           "bare count+sums+40 rows");
+    std::printf("%34s %d rows\n", "", lost->list()->recordCount());
 
     // The account statement of the busiest card.
     TFhykcz *statement = Fhykcz();
