@@ -1,6 +1,6 @@
 // Start-up and list figures on a large database: time from start to the login
-// window shown, and time and extra memory to open the consumption records list
-// over every row with its footer sum.
+// window shown, time and extra memory to open the consumption records list
+// over every row with its footer sum, and time to open the card list.
 //
 //   bench_startup_list [DIR]   (DIR holds hygl.mdb; made with --demo 100000 when missing)
 
@@ -85,5 +85,15 @@ int main(int argc, char **argv) {
     t.restart();
     list->record(list->recordCount() - 1);
     std::printf("jump to the last row: %lld ms\n", static_cast<long long>(t.elapsed()));
+
+    // The card list opens from a snapshot of its keys (every card's f_id).
+    const auto beforeCards = memoryKb();
+    t.restart();
+    dm->Qkpxx->open();
+    for (int row = 0; row < 40 && row < dm->Qkpxx->recordCount(); ++row)
+        dm->Qkpxx->record(row);
+    std::printf("card list of %d rows from a key snapshot: %lld ms, %ld kB resident\n",
+                dm->Qkpxx->recordCount(), static_cast<long long>(t.elapsed()),
+                memoryKb().first - beforeCards.first);
     return 0;
 }

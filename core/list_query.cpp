@@ -2,7 +2,9 @@
 
 #include "db/db_error.h"
 
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -43,8 +45,8 @@ QString withoutOrder(const QString &sql) {
 
 } // namespace
 
-ListQuery::ListQuery(const QString &connectionName, const QString &name,
-                     const QString &statement, QObject *parent)
+ListQuery::ListQuery(const QString &connectionName, const QString &name, const QString &statement,
+                     QObject *parent)
     : QAbstractTableModel(parent), m_connection(connectionName), m_name(name), m_sql(statement) {}
 
 void ListQuery::setStatement(const QString &sql, const QVariantMap &binds) {
@@ -55,8 +57,8 @@ void ListQuery::setStatement(const QString &sql, const QVariantMap &binds) {
 
 void bindValues(QSqlQuery &q, const QVariantMap &binds) {
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key()
-                                                                   : QLatin1Char(':') + it.key();
+        const QString key =
+            it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(key, it.value());
     }
 }
@@ -69,6 +71,9 @@ void ListQuery::open() {
     m_count = 0;
     m_current = -1;
     m_fields.clear();
+    m_paging = Paging::ByPosition;
+    m_keys = {};
+    m_readFailed = false;
     try {
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         q.setForwardOnly(true);
@@ -80,8 +85,6 @@ void ListQuery::open() {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
             m_fields << rec.fieldName(i);
-        for (const auto &c : m_calculated)
-            m_fields << c.first;
         q.finish();
         if (!q.prepare(QStringLiteral("select count(*) from (") + withoutOrder(m_sql) +
                        QLatin1Char(')')))
@@ -89,8 +92,27 @@ void ListQuery::open() {
         bindValues(q, m_binds);
         execOrThrow(q);
         m_count = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        if (m_fields.count(QStringLiteral("f_id")) == 1) {
+            if (m_count <= kSnapshotRows && readKeys()) {
+                m_paging = Paging::ByKeys;
+                m_count = static_cast<int>(m_keys.size());
+            } else {
+                m_keys = {};
+                if (!q.prepare(QStringLiteral("select max(f_id) from (") + withoutOrder(m_sql) +
+                               QLatin1Char(')')))
+                    throw DbError(q.lastError());
+                bindValues(q, m_binds);
+                execOrThrow(q);
+                m_ceiling = q.next() ? q.value(0).toLongLong() : 0;
+                m_paging = Paging::BelowCeiling;
+            }
+        }
+        for (const auto &c : m_calculated)
+            m_fields << c.first;
     } catch (...) {
         m_fields.clear();
+        m_keys = {};
         m_count = 0;
         endResetModel();
         emit currentRowChanged(-1);
@@ -100,6 +122,32 @@ void ListQuery::open() {
     m_current = m_count > 0 ? 0 : -1;
     endResetModel();
     emit currentRowChanged(m_current);
+}
+
+bool ListQuery::readKeys() {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select f_id from (") + m_sql + QLatin1Char(')')))
+        throw DbError(q.lastError());
+    bindValues(q, m_binds);
+    execOrThrow(q);
+    bool ascending = true;
+    while (q.next()) {
+        const qint64 key = q.value(0).toLongLong();
+        if (!m_keys.isEmpty() && key <= m_keys.constLast())
+            ascending = false;
+        m_keys.append(key);
+    }
+    if (ascending)
+        return true;
+    QSet<qint64> seen;
+    seen.reserve(m_keys.size());
+    for (const qint64 key : std::as_const(m_keys)) {
+        if (seen.contains(key))
+            return false;
+        seen.insert(key);
+    }
+    return true;
 }
 
 void ListQuery::refresh() {
@@ -119,6 +167,8 @@ void ListQuery::close() {
     m_fields.clear();
     m_pages.clear();
     m_pageOrder.clear();
+    m_paging = Paging::ByPosition;
+    m_keys = {};
     endResetModel();
     emit currentRowChanged(-1);
 }
@@ -146,22 +196,79 @@ const QVector<QSqlRecord> &ListQuery::page(int pageNo) const {
     if (it != m_pages.end())
         return *it;
     QVector<QSqlRecord> rows;
-    rows.reserve(kPageSize);
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    if (q.prepare(m_sql + QStringLiteral(" limit :lq_limit offset :lq_offset"))) {
-        bindValues(q, m_binds);
-        q.bindValue(QStringLiteral(":lq_limit"), kPageSize);
-        q.bindValue(QStringLiteral(":lq_offset"), pageNo * kPageSize);
-        if (q.exec())
-            while (q.next())
-                rows.append(withCalculated(q.record()));
+    QString error;
+    if (!readPage(pageNo, &rows, &error)) {
+        // Not kept: an empty page would pass for rows that do not exist.
+        if (!m_readFailed) {
+            m_readFailed = true;
+            emit const_cast<ListQuery *>(this)->pageReadFailed(error);
+        }
+        static const QVector<QSqlRecord> none;
+        return none;
     }
+    m_readFailed = false;
     if (m_pages.size() >= kMaxPages) {
         m_pages.remove(m_pageOrder.takeFirst());
     }
     m_pageOrder.append(pageNo);
     return *m_pages.insert(pageNo, rows);
+}
+
+bool ListQuery::readPage(int pageNo, QVector<QSqlRecord> *rows, QString *error) const {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    const int first = pageNo * kPageSize;
+    const int n = qMin(kPageSize, m_count - first);
+    if (m_paging == Paging::ByKeys) {
+        // The page's rows by their keys, put back into the order of the
+        // snapshot; a key without a row (deleted meanwhile) shows empty.
+        QStringList names;
+        for (int i = 0; i < n; ++i)
+            names << QStringLiteral(":lq_k%1").arg(i);
+        if (!q.prepare(QStringLiteral("select * from (") + m_sql +
+                       QStringLiteral(") where f_id in (") + names.join(QLatin1Char(',')) +
+                       QLatin1Char(')'))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        bindValues(q, m_binds);
+        for (int i = 0; i < n; ++i)
+            q.bindValue(names.at(i), m_keys.at(first + i));
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        QHash<qint64, QSqlRecord> byKey;
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            byKey.insert(r.value(QStringLiteral("f_id")).toLongLong(), withCalculated(r));
+        }
+        rows->reserve(n);
+        for (int i = 0; i < n; ++i)
+            rows->append(byKey.value(m_keys.at(first + i)));
+        return true;
+    }
+    const bool ceiling = m_paging == Paging::BelowCeiling;
+    if (!q.prepare(ceiling ? QStringLiteral("select * from (") + m_sql +
+                                 QStringLiteral(") where f_id<=:lq_ceiling limit :lq_limit "
+                                                "offset :lq_offset")
+                           : m_sql + QStringLiteral(" limit :lq_limit offset :lq_offset"))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bindValues(q, m_binds);
+    if (ceiling)
+        q.bindValue(QStringLiteral(":lq_ceiling"), m_ceiling);
+    q.bindValue(QStringLiteral(":lq_limit"), kPageSize);
+    q.bindValue(QStringLiteral(":lq_offset"), first);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    rows->reserve(n);
+    while (q.next())
+        rows->append(withCalculated(q.record()));
+    return true;
 }
 
 QSqlRecord ListQuery::record(int row) const {
@@ -172,7 +279,9 @@ QSqlRecord ListQuery::record(int row) const {
     return i < rows.size() ? rows.at(i) : QSqlRecord();
 }
 
-QVariant ListQuery::value(int row, const QString &field) const { return record(row).value(field); }
+QVariant ListQuery::value(int row, const QString &field) const {
+    return record(row).value(field);
+}
 
 void ListQuery::setCurrentRow(int row) {
     if (row < -1 || row >= m_count)
@@ -191,9 +300,17 @@ bool ListQuery::locate(const QString &field, const QVariant &v) {
     const int col = fieldIndex(field);
     if (col < 0)
         return false;
+    // The list holds the rows as they stood at opening: a row written since
+    // is skipped, and in a list of keys the found row is placed by its key.
+    const bool keyed = m_paging == Paging::ByKeys;
     forEachRow([&](const QSqlRecord &r) {
-        if (found < 0 && r.value(field) == v)
-            found = row;
+        if (found >= 0)
+            return;
+        const qint64 key = r.value(QStringLiteral("f_id")).toLongLong();
+        if (m_paging == Paging::BelowCeiling && key > m_ceiling)
+            return;
+        if (r.value(field) == v)
+            found = keyed ? static_cast<int>(m_keys.indexOf(key)) : row;
         ++row;
     });
     if (found < 0)

@@ -2,6 +2,15 @@
 // A list query: a statement with bound values shown in a grid. Rows are read
 // in pages on demand, so a list of a million records opens at once; the row
 // count and footer figures come from SQL aggregates over the same statement.
+//
+// A list shows its rows as they stood at opening or refreshing. A statement
+// whose rows carry a unique f_id is listed from a snapshot of those keys:
+// rows written meanwhile by this or another till neither shift the list nor
+// show twice, new rows wait for the next refresh, and a row deleted meanwhile
+// shows empty. Beyond kSnapshotRows rows, where reading every key would slow
+// the opening, rows are paged by position below the highest f_id at opening,
+// which keeps new rows out (f_id only grows). Statements without f_id
+// (operators) are paged by position.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -17,7 +26,7 @@ void bindValues(QSqlQuery &q, const QVariantMap &binds);
 
 class ListQuery : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     using Calculator = std::function<QVariant(const QSqlRecord &)>;
 
     ListQuery(const QString &connectionName, const QString &name, const QString &statement,
@@ -67,14 +76,23 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
-signals:
+  signals:
     void currentRowChanged(int row);
+    // A page of rows could not be read (the database's text). Its rows show
+    // empty and are read again when next needed; sent once until a read or
+    // an opening succeeds.
+    void pageReadFailed(const QString &error);
 
-private:
+  private:
     static constexpr int kPageSize = 256;
     static constexpr int kMaxPages = 64;
+    static constexpr int kSnapshotRows = 200000;
+    enum class Paging { ByPosition, ByKeys, BelowCeiling };
 
     const QVector<QSqlRecord> &page(int pageNo) const;
+    bool readPage(int pageNo, QVector<QSqlRecord> *rows, QString *error) const;
+    // Reads the statement's keys; false when they are not unique.
+    bool readKeys();
     QSqlRecord withCalculated(const QSqlRecord &r) const;
 
     QString m_connection;
@@ -88,4 +106,8 @@ private:
     QList<QPair<QString, Calculator>> m_calculated;
     mutable QHash<int, QVector<QSqlRecord>> m_pages;
     mutable QList<int> m_pageOrder;
+    mutable bool m_readFailed = false;
+    Paging m_paging = Paging::ByPosition;
+    QVector<qint64> m_keys; // ByKeys: the rows' f_id as they stood at opening
+    qint64 m_ceiling = 0;   // BelowCeiling: the highest f_id at opening
 };

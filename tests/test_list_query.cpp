@@ -4,6 +4,8 @@
 #include "ui/data_grid.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
@@ -13,13 +15,14 @@ class TestListQuery : public QObject {
     static void addRecords(Fixture &fx, int n) {
         Transaction t(fx.dm().Conn());
         for (int i = 0; i < n; ++i)
-            fx.exec("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,f_czwz)"
-                    " values(:k,'1','会员',:je,:je,'2024-01-01','10:00:00','','0000',0)",
-                    {{"k", QString::number(i)}, {"je", 0.10}});
+            fx.exec(
+                "insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,f_czwz)"
+                " values(:k,'1','会员',:je,:je,'2024-01-01','10:00:00','','0000',0)",
+                {{"k", QString::number(i)}, {"je", 0.10}});
         t.commit();
     }
 
-private slots:
+  private slots:
     void pagesThroughManyRows() {
         Fixture fx;
         addRecords(fx, 1000);
@@ -89,7 +92,90 @@ private slots:
         Fixture fx;
         fx.dm().Qlx->open();
         QCOMPARE(fx.dm().Qlx->value(0, "ms").toString(), QStringLiteral("每消费10元积1分"));
-        QCOMPARE(fx.dm().Qlx->value(1, "ms").toString(), QStringLiteral("每交费100元,卡内充值110元"));
+        QCOMPARE(fx.dm().Qlx->value(1, "ms").toString(),
+                 QStringLiteral("每交费100元,卡内充值110元"));
+    }
+
+    // A list opened before cards are issued, lost or deleted keeps its rows:
+    // none shift, none show twice, the last one stays in reach; a refresh
+    // takes the writes in.
+    void writesDoNotShiftAnOpenList() {
+        Fixture fx;
+        fx.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<600) "
+                "insert into d_kpxx(f_kmh,f_kplb,f_khmc,f_flag) "
+                "select printf('C%04d',i*2),'1','会员','正常' from n");
+        ListQuery *q = fx.dm().Qkpxx;
+        fx.dm().runQuery(q, "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb "
+                            "from d_kpxx a where f_flag='正常' order by a.f_kmh");
+        QCOMPARE(q->value(0, "f_kmh").toString(), QStringLiteral("C0002"));
+        fx.addCard("C0001", "1");
+        fx.exec("update d_kpxx set f_flag='挂失' where f_kmh='C0004'");
+        fx.exec("delete from d_kpxx where f_kmh='C0602'");
+        QCOMPARE(q->recordCount(), 600);
+        QSet<QString> seen;
+        for (int row = 0; row < q->recordCount(); ++row) {
+            const QString kmh = q->value(row, "f_kmh").toString();
+            if (row == 300) {
+                QVERIFY(kmh.isEmpty()); // deleted meanwhile
+                continue;
+            }
+            QCOMPARE(kmh, QString::asprintf("C%04d", (row + 1) * 2));
+            seen.insert(kmh);
+        }
+        QCOMPARE(seen.size(), 599);
+        QVERIFY(q->locate("f_kmh", "C1200"));
+        QCOMPARE(q->currentRow(), 599);
+        QVERIFY(!q->locate("f_kmh", "C0001"));
+
+        q->refresh();
+        QCOMPARE(q->recordCount(), 599);
+        QCOMPARE(q->value(0, "f_kmh").toString(), QStringLiteral("C0001"));
+        QCOMPARE(q->value(1, "f_kmh").toString(), QStringLiteral("C0002"));
+        QCOMPARE(q->value(2, "f_kmh").toString(), QStringLiteral("C0006"));
+    }
+
+    // Beyond the snapshot size, rows written after the opening stay out.
+    void largeListKeepsNewRowsOut() {
+        Fixture fx;
+        fx.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<200100) "
+                "insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_czwz) "
+                "select printf('K%06d',i),'1','会员',1,1,'2024-01-01','10:00:00',0 from n");
+        ListQuery *q = fx.dm().Qxsjl;
+        fx.dm().runQuery(q, "select * from d_xsjl order by f_kmh");
+        QCOMPARE(q->value(256, "f_kmh").toString(), QStringLiteral("K000257"));
+        fx.exec("insert into d_xsjl(f_kmh,f_je,f_xfje) values('K000000',1,1)");
+        QCOMPARE(q->recordCount(), 200100);
+        QCOMPARE(q->value(512, "f_kmh").toString(), QStringLiteral("K000513"));
+        QCOMPARE(q->value(200099, "f_kmh").toString(), QStringLiteral("K200100"));
+        QVERIFY(q->locate("f_kmh", "K000600"));
+        QCOMPARE(q->currentRow(), 599);
+        q->refresh();
+        QCOMPARE(q->recordCount(), 200101);
+        QCOMPARE(q->value(0, "f_kmh").toString(), QStringLiteral("K000000"));
+    }
+
+    // A page that cannot be read is reported once, shows empty and is read
+    // again next time rather than kept as rows that do not exist.
+    void failedPageReadIsReported() {
+        Fixture fx;
+        addRecords(fx, 10);
+        DataGrid grid;
+        grid.addColumn("会员卡号", "f_kmh");
+        ListQuery *q = fx.dm().Qxsjl;
+        grid.setList(q);
+        q->open();
+        QSignalSpy failed(q, &ListQuery::pageReadFailed);
+        fx.exec("alter table d_xsjl rename to d_xsjl_away");
+        QVERIFY(!q->value(0, "f_kmh").isValid());
+        QVERIFY(!q->value(1, "f_kmh").isValid());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(fx.fake().messages.isEmpty()); // not while painting
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(fx.fake().messages.size(), 1);
+        QCOMPARE(fx.fake().messages.first().kind, QStringLiteral("plain"));
+        fx.exec("alter table d_xsjl_away rename to d_xsjl");
+        QCOMPARE(q->value(1, "f_kmh").toString(), QStringLiteral("1"));
+        QCOMPARE(q->recordCount(), 10);
     }
 
     void gridFollowsCurrentRowAndShowsFooter() {

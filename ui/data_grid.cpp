@@ -3,6 +3,7 @@
 #include "core/list_query.h"
 #include "core/numbers.h"
 #include "db/db_error.h"
+#include "ui/platform.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -141,6 +142,11 @@ void DataGrid::setList(ListQuery *list) {
     m_columns->setList(list);
     if (m_list) {
         connect(m_list, &ListQuery::currentRowChanged, this, &DataGrid::syncSelection);
+        // Rows that could not be read show empty: the operator is told why,
+        // after the painting that asked for them.
+        connect(
+            m_list, &ListQuery::pageReadFailed, this,
+            [this](const QString &error) { platform().plain(this, error); }, Qt::QueuedConnection);
         syncSelection(m_list->currentRow());
     }
 }
