@@ -3,6 +3,9 @@
 #include "core/card_rules.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
+#include "ui/platform.h"
+
+#include <QLineEdit>
 
 NewCardValues newCardValues(const QString &typeCode, const QString &value, const QDate &today) {
     NewCardValues v;
@@ -76,4 +79,54 @@ Replaced writeReplacementCard(const ReplacementCard &card, const QDateTime &now,
         false);
     t.commit();
     return Replaced::Yes;
+}
+
+bool saveNewCard(QWidget *screen, const NewCardBoxes &boxes, const QString &typeCode,
+                 const QString &sex) {
+    const QString card = boxes.oldNumber->text().trimmed();
+    const QString newCard = boxes.newNumber->text().trimmed();
+    if (card.isEmpty() || newCard.isEmpty() || boxes.fee->text().trimmed().isEmpty()) {
+        platform().error(screen, QStringLiteral("数据不完整，不能保存！"));
+        return false;
+    }
+    const QString password = boxes.password->text().trimmed();
+    if (password != boxes.confirmation->text().trimmed()) {
+        platform().error(screen, QStringLiteral("两次输入的密码不一致！"));
+        boxes.password->clear();
+        boxes.confirmation->clear();
+        boxes.password->setFocus();
+        return false;
+    }
+    if (cardNumberTaken(newCard)) {
+        platform().error(screen, QStringLiteral("会员卡号重复！"));
+        boxes.newNumber->setFocus();
+        return false;
+    }
+    if (boxes.value->text().trimmed().isEmpty())
+        boxes.value->setText(QStringLiteral("0"));
+
+    ReplacementCard r;
+    r.oldNumber = card;
+    r.newNumber = newCard;
+    r.password = password;
+    r.name = boxes.name->text().trimmed();
+    r.sex = sex.trimmed();
+    r.unit = boxes.unit->text().trimmed();
+    r.phone = boxes.phone->text().trimmed();
+    r.typeCode = typeCode;
+    r.remark = boxes.remark->text().trimmed();
+    r.value = boxes.value->text().trimmed();
+    Replaced result = Replaced::Yes;
+    try {
+        result = writeReplacementCard(r, platform().now(), DM()->session.czybh);
+    } catch (const DbError &) {
+        platform().error(screen, QStringLiteral("数据保存失败！"));
+        return false;
+    }
+    if (result == Replaced::OldCardNotLost) {
+        platform().error(screen, QStringLiteral("该卡已不是挂失状态，不能补卡！"));
+        return false;
+    }
+    platform().information(screen, QStringLiteral("数据保存成功！"));
+    return true;
 }

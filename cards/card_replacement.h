@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
+class QLineEdit;
+class QWidget;
+
 // What the new card carries over from the lost one, and what the operator typed.
 struct ReplacementCard {
     QString oldNumber; // the lost card, voided by the replacement
@@ -53,3 +56,28 @@ enum class Replaced {
 // a statement fails; nothing is written then.
 Replaced writeReplacementCard(const ReplacementCard &card, const QDateTime &now,
                               const QString &operatorNo);
+
+// The boxes a new card is read from, on the loss report's new-card panel and
+// on the replacement screen alike.
+struct NewCardBoxes {
+    QLineEdit *oldNumber;    // Ekmbh, the lost card
+    QLineEdit *name;         // Ekhmc
+    QLineEdit *phone;        // Elxdh
+    QLineEdit *unit;         // Edwmc
+    QLineEdit *remark;       // Ebz
+    QLineEdit *value;        // Esyje, the lost card's value for its category
+    QLineEdit *newNumber;    // Exkh
+    QLineEdit *fee;          // Efyje, required but recorded nowhere
+    QLineEdit *password;     // Emm1
+    QLineEdit *confirmation; // Emm2
+};
+
+// The new-card save of both screens: the checks in order (old number, new
+// number and fee present; password and confirmation alike, else both emptied
+// and the focus on the password; the new number not taken), an empty value
+// box set to "0", then writeReplacementCard with the lost card's type code and
+// the holder's sex. Each refusal and failure shows its message and returns
+// false with nothing written; success shows "数据保存成功！" and returns true.
+// Throws DbError when the number check fails.
+bool saveNewCard(QWidget *screen, const NewCardBoxes &boxes, const QString &typeCode,
+                 const QString &sex);

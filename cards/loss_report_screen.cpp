@@ -208,52 +208,24 @@ void TFhykgs::XPButton5Click() {
 }
 
 void TFhykgs::issueNewCard() {
-    const QString card = Ekmbh->text().trimmed();
-    const QString newCard = Exkh->text().trimmed();
-    if (card.isEmpty() || newCard.isEmpty() || Efyje->text().trimmed().isEmpty() ||
-        card != m_cardNo || !XPButton1->isEnabled()) {
+    // Only the card shown, and only after its loss report, gets a new card.
+    if (Ekmbh->text().trimmed() != m_cardNo || !XPButton1->isEnabled()) {
         platform().error(this, kIncomplete);
         return;
     }
-    const QString password = Emm1->text().trimmed();
-    if (password != Emm2->text().trimmed()) {
-        platform().error(this, QStringLiteral("两次输入的密码不一致！"));
-        Emm1->clear();
-        Emm2->clear();
-        Emm1->setFocus();
+    if (!saveNewCard(this,
+                     {.oldNumber = Ekmbh,
+                      .name = Ekhmc,
+                      .phone = Elxdh,
+                      .unit = Edwmc,
+                      .remark = Ebz,
+                      .value = Esyje,
+                      .newNumber = Exkh,
+                      .fee = Efyje,
+                      .password = Emm1,
+                      .confirmation = Emm2},
+                     m_typeCode, Exb->text()))
         return;
-    }
-    if (cardNumberTaken(newCard)) {
-        platform().error(this, QStringLiteral("会员卡号重复！"));
-        Exkh->setFocus();
-        return;
-    }
-    if (Esyje->text().trimmed().isEmpty())
-        Esyje->setText(QStringLiteral("0"));
-
-    ReplacementCard r;
-    r.oldNumber = card;
-    r.newNumber = newCard;
-    r.password = password;
-    r.name = Ekhmc->text().trimmed();
-    r.sex = Exb->text().trimmed();
-    r.unit = Edwmc->text().trimmed();
-    r.phone = Elxdh->text().trimmed();
-    r.typeCode = m_typeCode;
-    r.remark = Ebz->text().trimmed();
-    r.value = Esyje->text().trimmed();
-    Replaced result = Replaced::Yes;
-    try {
-        result = writeReplacementCard(r, platform().now(), DM()->session.czybh);
-    } catch (const DbError &) {
-        platform().error(this, QStringLiteral("数据保存失败！"));
-        return;
-    }
-    if (result == Replaced::OldCardNotLost) {
-        platform().error(this, QStringLiteral("该卡已不是挂失状态，不能补卡！"));
-        return;
-    }
-    platform().information(this, QStringLiteral("数据保存成功！"));
     Panel1->hide();
     accept();
 }

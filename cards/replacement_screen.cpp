@@ -111,51 +111,19 @@ void TFhykbb::XPButton2Click() {
 }
 
 void TFhykbb::replace() {
-    const QString card = Ekmbh->text().trimmed();
-    const QString newCard = Exkh->text().trimmed();
-    if (card.isEmpty() || newCard.isEmpty() || Efyje->text().trimmed().isEmpty()) {
-        platform().error(this, QStringLiteral("数据不完整，不能保存！"));
+    if (!saveNewCard(this,
+                     {.oldNumber = Ekmbh,
+                      .name = Ekhmc,
+                      .phone = Elxdh,
+                      .unit = Edwmc,
+                      .remark = Ebz,
+                      .value = Esyje,
+                      .newNumber = Exkh,
+                      .fee = Efyje,
+                      .password = Emm1,
+                      .confirmation = Emm2},
+                     m_typeCode, m_sex))
         return;
-    }
-    const QString password = Emm1->text().trimmed();
-    if (password != Emm2->text().trimmed()) {
-        platform().error(this, QStringLiteral("两次输入的密码不一致！"));
-        Emm1->clear();
-        Emm2->clear();
-        Emm1->setFocus();
-        return;
-    }
-    if (cardNumberTaken(newCard)) {
-        platform().error(this, QStringLiteral("会员卡号重复！"));
-        Exkh->setFocus();
-        return;
-    }
-    if (Esyje->text().trimmed().isEmpty())
-        Esyje->setText(QStringLiteral("0"));
-
-    ReplacementCard r;
-    r.oldNumber = card;
-    r.newNumber = newCard;
-    r.password = password;
-    r.name = Ekhmc->text().trimmed();
-    r.sex = m_sex.trimmed();
-    r.unit = Edwmc->text().trimmed();
-    r.phone = Elxdh->text().trimmed();
-    r.typeCode = m_typeCode;
-    r.remark = Ebz->text().trimmed();
-    r.value = Esyje->text().trimmed();
-    Replaced result = Replaced::Yes;
-    try {
-        result = writeReplacementCard(r, platform().now(), DM()->session.czybh);
-    } catch (const DbError &) {
-        platform().error(this, QStringLiteral("数据保存失败！"));
-        return;
-    }
-    if (result == Replaced::OldCardNotLost) {
-        platform().error(this, QStringLiteral("该卡已不是挂失状态，不能补卡！"));
-        return;
-    }
-    platform().information(this, QStringLiteral("数据保存成功！"));
     // The lost-card list drops the card at once: from a stale row it could
     // only be refused again.
     DM()->Qhykxx1->refresh();
