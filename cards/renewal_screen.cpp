@@ -3,6 +3,7 @@
 #include "cards/card_lookup.h"
 #include "core/card_rules.h"
 #include "core/data_module.h"
+#include "core/money_sql.h"
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -253,7 +254,8 @@ void TFhykxf::save() {
         case StoredValuePage:
             paid = requireChecked(Esjje1->text(), NumberRule::Money);
             binds[QStringLiteral("credit")] = requireChecked(Eknje1->text(), NumberRule::Money);
-            update = QStringLiteral("f_syje=round(coalesce(f_syje,0)+:credit,4)");
+            update = QStringLiteral("f_syje=") +
+                     roundedAmount(QStringLiteral("coalesce(f_syje,0)+:credit"));
             break;
         case CountPage:
             paid = requireChecked(Esjje2->text(), NumberRule::Money);

@@ -2,6 +2,7 @@
 
 #include "cards/card_lookup.h"
 #include "core/data_module.h"
+#include "core/money_sql.h"
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -157,19 +158,21 @@ void TFhykdh::save() {
         // The points shown may be older than the card's (points spent at
         // another till meanwhile): the stored points must still cover them.
         dm->runQuery(dm->Qry,
-                     QStringLiteral("select round(coalesce(f_knjf,0),4) from d_kpxx "
-                                    "where f_kmh=:card"),
+                     QStringLiteral("select ") +
+                         roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) +
+                         QStringLiteral(" from d_kpxx where f_kmh=:card"),
                      {{QStringLiteral("card"), card}}, true);
         if (!dm->Qry.next())
             throw DbError(QStringLiteral("会员卡不存在：") + card);
         enough = dm->Qry.value(0).toDouble() >= points;
         dm->Qry.finish();
         if (enough) {
-            dm->runQuery(
-                dm->Qry,
-                QStringLiteral("update d_kpxx set f_knjf=round(coalesce(f_knjf,0)-:points,4) "
-                               "where f_kmh=:card"),
-                {{QStringLiteral("points"), points}, {QStringLiteral("card"), card}}, false);
+            dm->runQuery(dm->Qry,
+                         QStringLiteral("update d_kpxx set f_knjf=") +
+                             roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
+                             QStringLiteral(" where f_kmh=:card"),
+                         {{QStringLiteral("points"), points}, {QStringLiteral("card"), card}},
+                         false);
             dm->runQuery(
                 dm->Qry,
                 QStringLiteral("insert into d_jfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_lw,f_bz,"
