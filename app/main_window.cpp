@@ -247,6 +247,10 @@ void TFmain::showInWorkArea(QWidget *screen) {
     if (screen->parentWidget() != RzPanel4)
         screen->setParent(RzPanel4, Qt::Widget);
     screen->setGeometry(RzPanel4->rect());
+    // Screens stay stacked in the work area (the consumption screen keeps
+    // taking F1 to F3 while a list covers it); the one in front paints its
+    // whole area so that nothing of the screens behind shows through.
+    screen->setAutoFillBackground(true);
     screen->show();
     screen->raise();
 }

@@ -466,12 +466,12 @@ bool addDemoData(const QString &path, int cards, const QDate &today, QString *wh
 
             JsonBatch xfjl(
                 db,
-                QStringLiteral("insert into d_xfjl(f_rq,f_kmh,f_khmc,f_xfje,f_bz,f_czsj,f_czy) "
-                               "select value->>0,value->>1,value->>2,value->>3,'',value->>4,'0000' "
-                               "from json_each(cast(? as text)) order by key"));
+                QStringLiteral("insert into d_xfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_bz,f_czsj,"
+                               "f_czy) select value->>0,value->>1,value->>2,value->>3,value->>4,'',"
+                               "value->>5,'0000' from json_each(cast(? as text)) order by key"));
             for (const DemoRecord &r : renewals)
-                xfjl.row({dayText[r.day], numbers[r.card], names[r.card], r.amount,
-                          moment(r.day, r.secs)});
+                xfjl.row({dayText[r.day], numbers[r.card], typeCode[demoCards[r.card].category],
+                          names[r.card], r.amount, moment(r.day, r.secs)});
             xfjl.flush();
 
             JsonBatch jfjl(

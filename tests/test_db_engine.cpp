@@ -392,6 +392,11 @@ void TestDbEngine::demoData() {
             .toInt(),
         0);
     QCOMPARE(oa.value("select count(*) from d_jfjl where f_kplb <> '积分卡'").toInt(), 0);
+    // A renewal carries its card's type code, as the renewal screen writes it.
+    QCOMPARE(oa.value("select count(*) from d_xfjl x join d_kpxx a on a.f_kmh=x.f_kmh "
+                      "where x.f_kplb is not a.f_kplb")
+                 .toInt(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestDbEngine)

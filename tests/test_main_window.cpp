@@ -192,6 +192,14 @@ private slots:
         // Another screen of the work area covers the consumption screen.
         QWidget cover;
         w.showInWorkArea(&cover);
+        // It paints its whole area: nothing of the screen behind shows through.
+        const QImage shot = w.RzPanel4->grab().toImage();
+        const QRgb fill = cover.palette().color(QPalette::Window).rgb();
+        int through = 0;
+        for (int y = 0; y < shot.height(); y += 7)
+            for (int x = 0; x < shot.width(); x += 7)
+                through += shot.pixel(x, y) != fill;
+        QCOMPARE(through, 0);
         QTest::keyClick(&cover, Qt::Key_F1);
         QCOMPARE(bookings(), 2);
         QVERIFY(!screen->XPButton1->isEnabled());
