@@ -12,14 +12,12 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,20 +32,8 @@ void addPage(QStackedWidget *stack, const QList<std::pair<QString, QWidget *>> &
 
 } // namespace
 
-TFhykxf::TFhykxf(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fhykxf"));
-    setWindowTitle(QStringLiteral(" 会员卡续费"));
-    QLabel *heading = headingLabel(QStringLiteral("会员卡续费"), this);
-
-    Ekmbh = namedEdit(this, "Ekmbh");
-    SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral("刷卡"));
-    Llb = named(new QLabel(this), "Llb");
-    Ekhmc = readOnlyEdit(this, "Ekhmc");
-    Exb = readOnlyEdit(this, "Exb");
-    Edwmc = readOnlyEdit(this, "Edwmc");
-    Ezt = readOnlyEdit(this, "Ezt");
-    Ebz = namedEdit(this, "Ebz");
-
+TFhykxf::TFhykxf(QWidget *parent)
+    : CardLookupDialog("Fhykxf", QStringLiteral("会员卡续费"), parent) {
     m_pages = named(new QStackedWidget(this), "PageControl1");
     Eknye = readOnlyEdit(m_pages, "Eknye");
     Esjje1 = namedEdit(m_pages, "Esjje1");
@@ -81,32 +67,10 @@ TFhykxf::TFhykxf(QWidget *parent) : QDialog(parent) {
     for (QLineEdit *e : {Esjje1, Eknje1, Esjje2, Esjje3})
         makeNumberEntry(e, NumberRule::Money);
     makeNumberEntry(Exfcs, NumberRule::Whole);
-
-    XPButton6 = namedButton(this, "XPButton6", QStringLiteral("保存"));
-    XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
-
-    auto *card = new QHBoxLayout;
-    card->addWidget(Ekmbh, 1);
-    card->addWidget(SpeedButton1);
-    card->addWidget(Llb);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("会员卡号 ："), card);
-    form->addRow(QStringLiteral("会员姓名 ："), Ekhmc);
-    form->addRow(QStringLiteral("性 别 ："), Exb);
-    form->addRow(QStringLiteral("联系电话 ："), Edwmc);
-    form->addRow(QStringLiteral("状  态 ："), Ezt);
-    form->addRow(m_pages);
-    form->addRow(QStringLiteral("备  注："), Ebz);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(heading);
-    lay->addLayout(form);
-    lay->addLayout(buttonRow({XPButton6, XPButton7}));
+    layOut({{QString(), m_pages}});
 
     connect(Ekmbh, &QLineEdit::returnPressed, this, &TFhykxf::EkmbhKeyPress);
-    connect(Ekmbh, &QLineEdit::textChanged, this, &TFhykxf::cardNumberChanged);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFhykxf::SpeedButton1Click);
     connect(XPButton6, &QPushButton::clicked, this, &TFhykxf::XPButton6Click);
-    connect(XPButton7, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TFhykxf::shownPage() const {
@@ -121,43 +85,18 @@ void TFhykxf::showEvent(QShowEvent *event) {
 
 void TFhykxf::FormShow() {
     m_typeCode.clear();
-    Llb->clear();
-    for (QLineEdit *e : {Ekmbh, Ekhmc, Exb, Edwmc, Ezt, Ebz})
-        e->clear();
-    m_cardNo.clear();
+    clearCard();
     m_pages->setCurrentIndex(PointsPage);
-    XPButton6->setEnabled(false);
     Ekmbh->setFocus();
-}
-
-void TFhykxf::cardNumberChanged(const QString &text) {
-    // A number typed over the card shown leaves no card to save until the
-    // next lookup, so that a save always acts on the card shown.
-    if (!m_cardNo.isEmpty() && text.trimmed() != m_cardNo) {
-        m_cardNo.clear();
-        XPButton6->setEnabled(false);
-    }
 }
 
 void TFhykxf::EkmbhKeyPress() {
     guarded(this, [&] {
-        const std::optional<LookedUpCard> found =
-            lookupCard(this, Ekmbh->text(), WhenNotFound::Message);
+        const std::optional<LookedUpCard> found = lookUp();
         if (!found)
             return;
         const LookedUpCard &card = *found;
-        if (!card.found) {
-            m_cardNo.clear();
-            XPButton6->setEnabled(false);
-            return;
-        }
-        m_cardNo = card.number;
         m_typeCode = card.typeCode;
-        Llb->setText(card.typeName);
-        Ekhmc->setText(card.name);
-        Exb->setText(card.sex);
-        Edwmc->setText(card.phone);
-        Ezt->setText(card.status);
         switch (card.category) {
         case PointsCard:
             m_pages->setCurrentIndex(PointsPage);
@@ -197,13 +136,7 @@ void TFhykxf::EkmbhKeyPress() {
             XPButton6->setEnabled(false);
             break;
         }
-        Ebz->clear();
     });
-}
-
-void TFhykxf::SpeedButton1Click() {
-    Ekmbh->clear();
-    Ekmbh->setFocus();
 }
 
 void TFhykxf::XPButton6Click() {
@@ -212,7 +145,7 @@ void TFhykxf::XPButton6Click() {
 
 void TFhykxf::save() {
     const QString card = Ekmbh->text().trimmed();
-    if (card.isEmpty() || card != m_cardNo) {
+    if (card.isEmpty() || card != shownCard()) {
         platform().error(this, QStringLiteral("数据不完整，不能保存！"));
         return;
     }

@@ -9,61 +9,26 @@
 #include "ui/number_entry.h"
 #include "ui/platform.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
-TFhykdh::TFhykdh(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fhykdh"));
-    setWindowTitle(QStringLiteral(" 会员兑换积分"));
-    QLabel *heading = headingLabel(QStringLiteral("会员兑换积分"), this);
-
-    Ekmbh = namedEdit(this, "Ekmbh");
-    SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral("刷卡"));
-    Llb = named(new QLabel(this), "Llb");
-    Ekhmc = readOnlyEdit(this, "Ekhmc");
-    Exb = readOnlyEdit(this, "Exb");
-    Edwmc = readOnlyEdit(this, "Edwmc");
-    Ezt = readOnlyEdit(this, "Ezt");
+TFhykdh::TFhykdh(QWidget *parent)
+    : CardLookupDialog("Fhykdh", QStringLiteral("会员兑换积分"), parent) {
     Eknye = readOnlyEdit(this, "Eknye");
     Esjje1 = namedEdit(this, "Esjje1");
     makeNumberEntry(Esjje1, NumberRule::Points, EnterKey::Passed);
     Elw = namedEdit(this, "Elw");
-    Ebz = namedEdit(this, "Ebz");
-    XPButton6 = namedButton(this, "XPButton6", QStringLiteral("保存"));
-    XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
-
-    auto *card = new QHBoxLayout;
-    card->addWidget(Ekmbh, 1);
-    card->addWidget(SpeedButton1);
-    card->addWidget(Llb);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("会员卡号 ："), card);
-    form->addRow(QStringLiteral("会员姓名 ："), Ekhmc);
-    form->addRow(QStringLiteral("性 别 ："), Exb);
-    form->addRow(QStringLiteral("联系电话 ："), Edwmc);
-    form->addRow(QStringLiteral("状  态 ："), Ezt);
-    form->addRow(QStringLiteral("卡内积分 ："), Eknye);
-    form->addRow(QStringLiteral("兑换积分 ："), Esjje1);
-    form->addRow(QStringLiteral("兑换礼物 ："), Elw);
-    form->addRow(QStringLiteral("备  注："), Ebz);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(heading);
-    lay->addLayout(form);
-    lay->addLayout(buttonRow({XPButton6, XPButton7}));
+    layOut({{QStringLiteral("卡内积分 ："), Eknye},
+            {QStringLiteral("兑换积分 ："), Esjje1},
+            {QStringLiteral("兑换礼物 ："), Elw}});
 
     connect(Ekmbh, &QLineEdit::returnPressed, this, &TFhykdh::EkmbhKeyPress);
-    connect(Ekmbh, &QLineEdit::textChanged, this, &TFhykdh::cardNumberChanged);
     connect(Esjje1, &QLineEdit::returnPressed, this, [this] { Elw->setFocus(); });
     connect(Elw, &QLineEdit::returnPressed, this, [this] { Ebz->setFocus(); });
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFhykdh::SpeedButton1Click);
     connect(XPButton6, &QPushButton::clicked, this, &TFhykdh::XPButton6Click);
-    connect(XPButton7, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFhykdh::showEvent(QShowEvent *event) {
@@ -73,54 +38,24 @@ void TFhykdh::showEvent(QShowEvent *event) {
 }
 
 void TFhykdh::FormShow() {
-    Llb->clear();
-    for (QLineEdit *e : {Ekmbh, Ekhmc, Exb, Edwmc, Ezt, Elw, Ebz, Eknye, Esjje1})
+    clearCard();
+    for (QLineEdit *e : {Elw, Eknye, Esjje1})
         e->clear();
-    m_cardNo.clear();
-    XPButton6->setEnabled(false);
     Ekmbh->setFocus();
-}
-
-void TFhykdh::cardNumberChanged(const QString &text) {
-    // A number typed over the card shown leaves no card to save until the
-    // next lookup, so that a save always acts on the card shown.
-    if (!m_cardNo.isEmpty() && text.trimmed() != m_cardNo) {
-        m_cardNo.clear();
-        XPButton6->setEnabled(false);
-    }
 }
 
 void TFhykdh::EkmbhKeyPress() {
     guarded(this, [&] {
-        const std::optional<LookedUpCard> found =
-            lookupCard(this, Ekmbh->text(), WhenNotFound::Message);
-        if (!found)
+        const std::optional<LookedUpCard> card = lookUp();
+        if (!card)
             return;
-        const LookedUpCard &card = *found;
-        if (!card.found) {
-            m_cardNo.clear();
-            XPButton6->setEnabled(false);
-            return;
-        }
         // Every category carries points and exchanges them on this page;
         // the lookup refuses no status (the save does).
-        m_cardNo = card.number;
-        Llb->setText(card.typeName);
-        Ekhmc->setText(card.name);
-        Exb->setText(card.sex);
-        Edwmc->setText(card.phone);
-        Ezt->setText(card.status);
-        Eknye->setText(card.points);
+        Eknye->setText(card->points);
         Esjje1->clear();
         XPButton6->setEnabled(true);
         Esjje1->setFocus();
-        Ebz->clear();
     });
-}
-
-void TFhykdh::SpeedButton1Click() {
-    Ekmbh->clear();
-    Ekmbh->setFocus();
 }
 
 void TFhykdh::XPButton6Click() {
@@ -129,7 +64,7 @@ void TFhykdh::XPButton6Click() {
 
 void TFhykdh::save() {
     const QString card = Ekmbh->text().trimmed();
-    if (card.isEmpty() || card != m_cardNo) {
+    if (card.isEmpty() || card != shownCard()) {
         platform().error(this, QStringLiteral("数据不完整，不能保存！"));
         return;
     }
