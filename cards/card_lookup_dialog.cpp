@@ -1,6 +1,8 @@
 #include "cards/card_lookup_dialog.h"
 
 #include "ui/form_parts.h"
+#include "ui/guarded.h"
+#include "ui/platform.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@ void CardLookupDialog::layOut(const QList<std::pair<QString, QWidget *>> &rows) 
     Ebz = namedEdit(this, "Ebz");
     XPButton6 = namedButton(this, "XPButton6", QStringLiteral("保存"));
     XPButton7 = namedButton(this, "XPButton7", QStringLiteral("关闭"));
+    connect(XPButton6, &QPushButton::clicked, this, &CardLookupDialog::XPButton6Click);
     connect(XPButton7, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *card = new QHBoxLayout;
@@ -95,4 +98,15 @@ std::optional<LookedUpCard> CardLookupDialog::lookUp() {
 void CardLookupDialog::SpeedButton1Click() {
     Ekmbh->clear();
     Ekmbh->setFocus();
+}
+
+void CardLookupDialog::XPButton6Click() {
+    guarded(this, [&] {
+        const QString card = Ekmbh->text().trimmed();
+        if (card.isEmpty() || card != m_cardNo) {
+            platform().error(this, QStringLiteral("数据不完整，不能保存！"));
+            return;
+        }
+        save(card);
+    });
 }

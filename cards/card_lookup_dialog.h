@@ -31,6 +31,8 @@ class CardLookupDialog : public QDialog {
     QPushButton *XPButton7 = nullptr; // "关闭"
 
     void SpeedButton1Click();
+    // "保存": refused without a card shown, else the screen's save.
+    void XPButton6Click();
 
   protected:
     // Creates the card and member boxes; the window title is the heading
@@ -52,8 +54,8 @@ class CardLookupDialog : public QDialog {
     // Empties the boxes above; no card is left to save.
     void clearCard();
 
-    // The number of the card shown; empty when there is no card to save.
-    const QString &shownCard() const { return m_cardNo; }
+    // The screen's save of the card shown, `card` its number; runs guarded.
+    virtual void save(const QString &card) = 0;
 
   private:
     void forgetCard();

@@ -70,7 +70,6 @@ TFhykxf::TFhykxf(QWidget *parent)
     layOut({{QString(), m_pages}});
 
     connect(Ekmbh, &QLineEdit::returnPressed, this, &TFhykxf::EkmbhKeyPress);
-    connect(XPButton6, &QPushButton::clicked, this, &TFhykxf::XPButton6Click);
 }
 
 int TFhykxf::shownPage() const {
@@ -139,16 +138,7 @@ void TFhykxf::EkmbhKeyPress() {
     });
 }
 
-void TFhykxf::XPButton6Click() {
-    guarded(this, [&] { save(); });
-}
-
-void TFhykxf::save() {
-    const QString card = Ekmbh->text().trimmed();
-    if (card.isEmpty() || card != shownCard()) {
-        platform().error(this, QStringLiteral("数据不完整，不能保存！"));
-        return;
-    }
+void TFhykxf::save(const QString &card) {
     const QString status = Ezt->text().trimmed();
     if (status != QStringLiteral("正常") && status != QStringLiteral("欠费")) {
         platform().error(this, QStringLiteral("正常状态或欠费的卡才能续费！"));

@@ -37,13 +37,12 @@ class TFhykxf : public CardLookupDialog {
     void FormShow();
     // Enter in the card-number box.
     void EkmbhKeyPress();
-    void XPButton6Click();
 
   protected:
     void showEvent(QShowEvent *event) override;
 
   private:
-    void save();
+    void save(const QString &card) override;
 
     QStackedWidget *m_pages;
     QString m_typeCode; // type code of the card last found

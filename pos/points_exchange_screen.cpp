@@ -28,7 +28,6 @@ TFhykdh::TFhykdh(QWidget *parent)
     connect(Ekmbh, &QLineEdit::returnPressed, this, &TFhykdh::EkmbhKeyPress);
     connect(Esjje1, &QLineEdit::returnPressed, this, [this] { Elw->setFocus(); });
     connect(Elw, &QLineEdit::returnPressed, this, [this] { Ebz->setFocus(); });
-    connect(XPButton6, &QPushButton::clicked, this, &TFhykdh::XPButton6Click);
 }
 
 void TFhykdh::showEvent(QShowEvent *event) {
@@ -58,16 +57,7 @@ void TFhykdh::EkmbhKeyPress() {
     });
 }
 
-void TFhykdh::XPButton6Click() {
-    guarded(this, [&] { save(); });
-}
-
-void TFhykdh::save() {
-    const QString card = Ekmbh->text().trimmed();
-    if (card.isEmpty() || card != shownCard()) {
-        platform().error(this, QStringLiteral("数据不完整，不能保存！"));
-        return;
-    }
+void TFhykdh::save(const QString &card) {
     if (Ezt->text().trimmed() != QStringLiteral("正常")) {
         platform().error(this, QStringLiteral("正常状态的卡才能兑换积分！"));
         return;

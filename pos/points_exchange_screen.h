@@ -18,13 +18,12 @@ class TFhykdh : public CardLookupDialog {
     void FormShow();
     // Enter in the card-number box.
     void EkmbhKeyPress();
-    void XPButton6Click();
 
   protected:
     void showEvent(QShowEvent *event) override;
 
   private:
-    void save();
+    void save(const QString &card) override;
 };
 
 // The points exchange screen of the run, created on first use.
