@@ -9,8 +9,13 @@
 
 QString exitBackupTarget(const QString &programDir, const QString &fw, const QDateTime &moment) {
     const QString name = moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".mdb");
-    if (!fw.trimmed().isEmpty() && QDir(fw).exists()) {
-        QString folder = QDir::fromNativeSeparators(fw);
+    // A relative folder counts from the program directory, wherever the
+    // program was started from.
+    const QString resolved = fw.trimmed().isEmpty()
+                                 ? QString()
+                                 : QDir(programDir).filePath(QDir::fromNativeSeparators(fw));
+    if (!resolved.isEmpty() && QDir(resolved).exists()) {
+        QString folder = resolved;
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         return folder + name;

@@ -6,8 +6,9 @@
 
 class TDM;
 
-// Where the exit backup goes: the folder fw when it is set and exists, the
-// program directory otherwise; named by the moment, yyyymmddhhnnss.mdb.
+// Where the exit backup goes: the folder fw (relative to the program
+// directory when not absolute) when it is set and exists, the program
+// directory otherwise; named by the moment, yyyymmddhhnnss.mdb.
 QString exitBackupTarget(const QString &programDir, const QString &fw, const QDateTime &moment);
 
 // Reads xtcs.syy and, when autobackup is "1", closes the connection and

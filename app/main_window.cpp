@@ -281,9 +281,14 @@ void TFmain::FormShow() {
 }
 
 void TFmain::markLapsedCards() {
+    // Only cards in use lapse: a lost or void card keeps its status (a void
+    // card must never come back through a renewal), and a card that expired
+    // on a day the program was not opened lapses too. An expiry that is no
+    // date of ten characters is left alone.
     try {
         DM()->runQuery(DM()->Qry,
-                       QStringLiteral("update d_kpxx set f_flag='欠费' where f_gqrq=:today and "
+                       QStringLiteral("update d_kpxx set f_flag='欠费' where f_flag='正常' and "
+                                      "length(f_gqrq)=10 and f_gqrq<=:today and "
                                       "f_kplb in(select f_bh from d_kplx where f_lb='4')"),
                        {{QStringLiteral("today"), dateText(platform().today())}}, false);
     } catch (const DbError &) {

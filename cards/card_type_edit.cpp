@@ -177,7 +177,13 @@ void TFlxbj::XPButton1Click() {
         } else {
             sql = QStringLiteral("update d_kplx set f_bh=:bh,f_mc=:mc where f_id=:id");
         }
-        DM()->runQuery(DM()->Qry, sql, binds, false);
+        // Kept active to read the number of rows changed: a type deleted
+        // meanwhile saves nothing and must not say it did.
+        DM()->runQuery(DM()->Qry, sql, binds, true);
+        const int changed = DM()->Qry.numRowsAffected();
+        DM()->Qry.finish();
+        if (changed < 1)
+            throw DbError(QStringLiteral("会员卡类型不存在"));
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;

@@ -123,11 +123,17 @@ void TFjbbj::XPButton1Click() {
                 binds, false);
         } else {
             binds[QStringLiteral("id")] = id;
+            // Kept active to read the number of rows changed: a level deleted
+            // meanwhile (another till) saves nothing and must not say it did.
             DM()->runQuery(
                 q,
                 QStringLiteral(
                     "update d_hyjb set f_mc=:mc,f_yh=:yh,f_xx=:xx,f_sx=:sx where f_id=:id"),
-                binds, false);
+                binds, true);
+            const int changed = q.numRowsAffected();
+            q.finish();
+            if (changed < 1)
+                throw DbError(QStringLiteral("会员级别不存在"));
         }
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));

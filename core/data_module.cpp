@@ -167,8 +167,9 @@ bool TDM::hasPermission(const QString &czybh, const QString &permission) {
 }
 
 Transaction::Transaction(QSqlDatabase db) : m_db(db) {
-    if (!m_db.transaction())
-        throw DbError(m_db.lastError());
+    QSqlError error;
+    if (!db::beginWriting(m_db, &error))
+        throw DbError(error);
     m_active = true;
 }
 

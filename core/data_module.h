@@ -96,7 +96,8 @@ TDM *DM();
 // Makes dm the data module of the run (start-up and tests).
 void setDM(TDM *dm);
 
-// A transaction on the connection that rolls back unless committed.
+// A transaction on the connection that rolls back unless committed. It
+// starts as a writer, so a second till waits for it instead of failing.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db); // throws DbError

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <iconv.h>
@@ -44,39 +43,11 @@ struct Line {
     QString text;
 };
 
-// True for valid UTF-8 whose non-ASCII characters are all three-byte
-// sequences, as Chinese text saved by a UTF-8 editor is. GBK text almost
-// never has that shape (a single GBK character never does), so such a line
-// is read as UTF-8 rather than as GBK gibberish.
-bool looksLikeUtf8Chinese(const QByteArray &raw) {
-    bool multiByte = false;
-    for (qsizetype i = 0; i < raw.size();) {
-        const auto b = static_cast<unsigned char>(raw[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        auto continuation = [&](qsizetype j) {
-            return j < raw.size() && (static_cast<unsigned char>(raw[j]) & 0xC0) == 0x80;
-        };
-        if ((b & 0xF0) != 0xE0 || !continuation(i + 1) || !continuation(i + 2))
-            return false;
-        multiByte = true;
-        i += 3;
-    }
-    if (!multiByte)
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(raw);
-    return !utf8.hasError();
-}
-
-// Decodes one line: GBK as the files should be, unless the line is plainly
-// UTF-8 Chinese (a file saved by another editor); bytes that are neither are
-// read as UTF-8 with replacement characters, never refused.
+// Decodes one line as GBK (GB18030), as the files are written. Some GBK
+// text is also valid UTF-8, so the encoding is never guessed; only bytes that
+// are no GB18030 at all are read as UTF-8 with replacement characters, never
+// refused.
 QString decodeLine(const QByteArray &raw) {
-    if (looksLikeUtf8Chinese(raw))
-        return QString::fromUtf8(raw);
     if (auto utf8 = convert("UTF-8", kDiskCodec, raw))
         return QString::fromUtf8(*utf8);
     return QString::fromUtf8(raw);

@@ -154,6 +154,14 @@ OpenResult verifyFile(const QString &path) {
     return verifyPath(path, false, nullptr);
 }
 
+bool beginWriting(const QSqlDatabase &db, QSqlError *error) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("begin immediate")))
+        return true;
+    *error = q.lastError();
+    return false;
+}
+
 bool openDatabase(const QString &connName, const QString &path, QString *why) {
     if (checkFile(path, why) != OpenResult::Ok)
         return false;

@@ -2,6 +2,7 @@
 // Opening, checking, compacting and restoring the database file.
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace db {
@@ -16,6 +17,12 @@ OpenResult verifyFile(const QString &path);
 // busy timeout, synchronous=FULL and the rollback journal. On any refusal the
 // connection is removed again and *why (when given) says what was wrong.
 bool openDatabase(const QString &connName, const QString &path, QString *why = nullptr);
+
+// Begins a transaction that will write, taking the write lock at once: a
+// second program on the file then waits its turn (busy timeout) instead of
+// failing when a read transaction would have to become a writer. False with
+// the engine's error in *error.
+bool beginWriting(const QSqlDatabase &db, QSqlError *error);
 
 // Writes a complete copy of source into target (VACUUM INTO on a private
 // connection). target must not exist. The source is not changed.

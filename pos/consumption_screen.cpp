@@ -489,7 +489,8 @@ void TFjssk::confirm() {
     }
 
     const QString zero = QStringLiteral("0");
-    QString amount = zero, charged = zero, deduction = zero, uses = zero, points = zero;
+    QString amount = zero, charged = zero, deduction = zero, points = zero;
+    int usesTaken = 0;
     switch (shownPage()) {
     case PointsPage:
         if (Essje->text().trimmed().isEmpty()) {
@@ -516,17 +517,20 @@ void TFjssk::confirm() {
             platform().error(this, QStringLiteral("卡内剩余次数不足！"));
             return;
         }
-        uses = QString::number(parseInteger(Ekncs->text()).value_or(0) - 1);
+        usesTaken = 1;
         break;
     default:
         break;
     }
 
-    switch (save(amount, charged, deduction, uses, points)) {
+    switch (save(amount, charged, deduction, usesTaken, points)) {
     case Saved::Yes:
         break;
     case Saved::BalanceShort:
         platform().error(this, QStringLiteral("卡内余额不足！"));
+        return;
+    case Saved::UsesShort:
+        platform().error(this, QStringLiteral("卡内剩余次数不足！"));
         return;
     case Saved::Failed:
         platform().error(this, QStringLiteral("数据保存失败！"));
@@ -542,7 +546,7 @@ void TFjssk::confirm() {
 }
 
 TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const QString &deduction,
-                           const QString &uses, const QString &points) {
+                           int usesTaken, const QString &points) {
     TDM *dm = DM();
     try {
         // Values that are not numbers, or numbers their box does not take
@@ -562,23 +566,32 @@ TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const 
             {QStringLiteral("operator"), dm->session.czybh}};
         const QVariantMap update{
             {QStringLiteral("deduction"), requireChecked(deduction, NumberRule::Money)},
-            {QStringLiteral("uses"), requireInteger(uses)},
+            {QStringLiteral("taken"), usesTaken},
+            {QStringLiteral("counted"), usesTaken > 0 ? 1 : 0},
             {QStringLiteral("points"), requireCheckedWhole(points, NumberRule::Whole)},
             {QStringLiteral("card"), Ehykh->text().trimmed()}};
 
+        // The transaction holds the write lock from its start: the stored
+        // balance and uses read here cannot change before the update.
         Transaction t(dm->Conn());
-        // The balance shown may be older than the card's: a deduction never
-        // takes the stored balance below zero.
+        // The figures shown may be older than the card's (another till may
+        // have booked it meanwhile): counters move relative to the stored
+        // values, and a purchase that would take the stored balance or uses
+        // below zero is refused.
         const double deducted = update.value(QStringLiteral("deduction")).toDouble();
-        if (deducted > 0) {
+        if (deducted > 0 || usesTaken > 0) {
             dm->runQuery(dm->Qry,
-                         QStringLiteral("select round(coalesce(f_syje,0),4) from d_kpxx "
-                                        "where f_kmh=:card"),
+                         QStringLiteral("select round(coalesce(f_syje,0),4),coalesce(f_sycs,0) "
+                                        "from d_kpxx where f_kmh=:card"),
                          {{QStringLiteral("card"), Ehykh->text().trimmed()}}, true);
-            const bool shortOfMoney = dm->Qry.next() && dm->Qry.value(0).toDouble() < deducted;
+            const bool found = dm->Qry.next();
+            const double balance = found ? dm->Qry.value(0).toDouble() : 0.0;
+            const qint64 uses = found ? dm->Qry.value(1).toLongLong() : 0;
             dm->Qry.finish();
-            if (shortOfMoney)
+            if (found && balance < deducted)
                 return Saved::BalanceShort;
+            if (found && uses < usesTaken)
+                return Saved::UsesShort;
         }
         dm->runQuery(dm->Qry,
                      QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,"
@@ -588,7 +601,9 @@ TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const 
         // Kept active to read the number of cards changed.
         dm->runQuery(dm->Qry,
                      QStringLiteral("update d_kpxx set "
-                                    "f_syje=round(coalesce(f_syje,0)-:deduction,4),f_sycs=:uses,"
+                                    "f_syje=round(coalesce(f_syje,0)-:deduction,4),"
+                                    "f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken "
+                                    "else 0 end,"
                                     "f_knjf=round(coalesce(f_knjf,0)+:points,4) where f_kmh=:card"),
                      update, true);
         const int changed = dm->Qry.numRowsAffected();

@@ -104,9 +104,11 @@ class TFjssk : public QWidget {
     bool passwordMatches(const QLineEdit *box);
     void verifyPassword(QLineEdit *box);
     void confirm();
-    enum class Saved { Yes, Failed, BalanceShort };
+    enum class Saved { Yes, Failed, BalanceShort, UsesShort };
+    // usesTaken is the number of uses the purchase takes off a count card;
+    // other cards' uses are set to 0.
     Saved save(const QString &amount, const QString &charged, const QString &deduction,
-               const QString &uses, const QString &points);
+               int usesTaken, const QString &points);
     bool printReceipt();
     void amountChanged();
     void payableChanged();

@@ -70,6 +70,7 @@ class TestCardTypes : public QObject {
     void refusedLevel_data();
     void refusedLevel();
     void deleteLevel();
+    void editOfRowDeletedMeanwhile();
 };
 
 void TestCardTypes::screenShowsBothLists() {
@@ -410,6 +411,39 @@ void TestCardTypes::deleteLevel() {
     QCOMPARE(fx.fake().texts(), (QStringList{"您确实要删除该记录吗？", "您确实要删除该记录吗？"}));
     QCOMPARE(column(screen.DBGrid2, 0), (QStringList{"普通会员", "金卡会员"}));
     QCOMPARE(DM()->Qjb->currentRow(), 1);
+}
+
+// Another till deletes the row while its edit dialog is open: the save
+// writes nothing and says so, instead of reporting success.
+void TestCardTypes::editOfRowDeletedMeanwhile() {
+    Fixture fx;
+    TFxtcs screen;
+    screen.show();
+    DM()->Qjb->setCurrentRow(1);
+    DM()->Qlx->setCurrentRow(1);
+    QStringList stayedOpen;
+    whenModal([&](QWidget *dlg) {
+        fx.exec("delete from d_hyjb where f_mc='银卡会员'");
+        fill(dlg, {"Emc=改名", "Ezk=9", "Exx=1000", "Esx=4999"});
+        static_cast<TFjbbj *>(dlg)->XPButton1->click();
+        if (dlg->isVisible())
+            stayedOpen << "level";
+        static_cast<TFjbbj *>(dlg)->XPButton2->click();
+    });
+    screen.XPButton5->click();
+    whenModal([&](QWidget *dlg) {
+        fx.exec("delete from d_kplx where f_bh='2'");
+        fill(dlg, {"Emc=改名", "Eje2=50", "Esz2=60"});
+        static_cast<TFlxbj *>(dlg)->XPButton1->click();
+        if (dlg->isVisible())
+            stayedOpen << "type";
+        static_cast<TFlxbj *>(dlg)->XPButton2->click();
+    });
+    screen.XPButton2->click();
+    QCOMPARE(fx.fake().texts(), (QStringList{"数据保存失败！", "数据保存失败！"}));
+    QCOMPARE(stayedOpen, (QStringList{"level", "type"}));
+    QCOMPARE(levelCount(fx), 2);
+    QCOMPARE(fx.scalar("select count(*) from d_kplx where f_mc='改名'").toInt(), 0);
 }
 
 QTEST_MAIN(TestCardTypes)

@@ -53,6 +53,8 @@ class TestConsumptionConfirm : public QObject {
     void storedValueRefusesBadAmounts_data();
     void storedValueRefusesBadAmounts();
     void countCardDownToZero();
+    void countCardBookedAtAnotherTill();
+    void tenThousandPurchasesOfTenCents();
     void periodCardRecordsAVisit();
     void checksRunInOrder();
     void renamedPointsTypeNeedsPassword();
@@ -188,6 +190,55 @@ void TestConsumptionConfirm::countCardDownToZero() {
     s.XPButton1Click();
     QCOMPARE(fx.fake().lastText(), QString("卡内剩余次数不足！"));
     QCOMPARE(records(fx), 1);
+}
+
+// Another till books the card between the lookup and the confirmation: the
+// uses move from the stored figure, and a card used up meanwhile is refused.
+void TestConsumptionConfirm::countCardBookedAtAnotherTill() {
+    Fixture fx;
+    fx.addCard("T1", "3", {{"f_sycs", 60}});
+    TFjssk s;
+    s.show();
+    enter(s.Ehykh, "T1");
+    QCOMPARE(s.Ekncs->text(), QString("60"));
+    fx.exec("update d_kpxx set f_sycs=f_sycs-1 where f_kmh='T1'");
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().lastText(), QString("数据保存成功！"));
+    QCOMPARE(card(fx, "T1").sycs, qint64(58));
+
+    enter(s.Ehykh, "T1");
+    fx.exec("update d_kpxx set f_sycs=0 where f_kmh='T1'");
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().lastText(), QString("卡内剩余次数不足！"));
+    QCOMPARE(card(fx, "T1").sycs, qint64(0));
+    QCOMPARE(records(fx), 1);
+    QVERIFY(s.XPButton1->isEnabled());
+}
+
+// Ten thousand purchases of 0.10 through the confirmation take 1000.00 to
+// exactly nothing; the records add up to what the card lost.
+void TestConsumptionConfirm::tenThousandPurchasesOfTenCents() {
+    Fixture fx;
+    fx.exec("pragma synchronous=off"); // speed only: ten thousand commits
+    fx.addCard("S1", "2", {{"f_syje", 1000.0}, {"f_knmm", "pw"}});
+    TFjssk s;
+    s.show();
+    for (int i = 0; i < 10000; ++i) {
+        enter(s.Ehykh, "S1");
+        enter(s.Emm, "pw");
+        s.Essje2->setText("0.10");
+        s.XPButton1Click();
+    }
+    QCOMPARE(fx.fake().texts().count("数据保存成功！"), 10000);
+    QVERIFY(card(fx, "S1").syje == 0.0);
+    QCOMPARE(records(fx), 10000);
+    QCOMPARE(fx.scalar("select round(sum(f_xfje),4) from d_xsjl").toDouble(), 1000.0);
+
+    enter(s.Ehykh, "S1");
+    enter(s.Emm, "pw");
+    s.Essje2->setText("0.01");
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().lastText(), QString("卡内余额不足！"));
 }
 
 void TestConsumptionConfirm::periodCardRecordsAVisit() {

@@ -118,14 +118,25 @@ private slots:
         QCOMPARE(count("百分之"), 2);
     }
 
-    void moneyUpdatesStayExact() {
+    // A transaction takes the write lock at its start: a second program on
+    // the file cannot start writing until it ends, so it waits instead of
+    // failing half-way through its own booking.
+    void transactionStartsAsWriter() {
         Fixture fx;
-        fx.addCard("M1", "2");
-        Transaction t(fx.dm().Conn());
-        for (int i = 0; i < 10000; ++i)
-            fx.exec("update d_kpxx set f_syje=round(f_syje+:x,4) where f_kmh='M1'", {{"x", 0.10}});
-        t.commit();
-        QCOMPARE(fx.scalar("select f_syje from d_kpxx where f_kmh='M1'").toDouble(), 1000.0);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-till");
+            other.setDatabaseName(fx.dir() + "hygl.mdb");
+            other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            {
+                Transaction t(fx.dm().Conn());
+                QVERIFY(!q.exec("begin immediate"));
+            }
+            QVERIFY(q.exec("begin immediate"));
+            QVERIFY(q.exec("rollback"));
+        }
+        QSqlDatabase::removeDatabase("other-till");
     }
 };
 

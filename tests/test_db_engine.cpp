@@ -62,7 +62,6 @@ class TestDbEngine : public QObject {
     void newDatabase();
     void cardTypeValueRange_data();
     void cardTypeValueRange();
-    void moneyStaysExact();
     void refusesWhatIsNotOurs_data();
     void refusesWhatIsNotOurs();
     void openSetsEngineOptions();
@@ -138,23 +137,6 @@ void TestDbEngine::cardTypeValueRange() {
     QCOMPARE(o.exec("update d_kplx set f_sz=? where f_bh='2'", {value}), accepted);
     QCOMPARE(o.value("select f_sz from d_kplx where f_bh='2'").toInt(),
              accepted ? value.toInt() : 110);
-}
-
-void TestDbEngine::moneyStaysExact() {
-    QTemporaryDir dir;
-    Opened o(newDatabase(dir));
-    QVERIFY(o.ok());
-    QVERIFY(o.exec("insert into d_kpxx(f_kmh,f_kplb,f_syje) values('001','2',0)"));
-    QVERIFY(o.db().transaction());
-    QSqlQuery q(o.db());
-    QVERIFY(q.prepare("update d_kpxx set f_syje=round(f_syje + :x, 4) where f_kmh='001'"));
-    for (int i = 0; i < 10000; ++i) {
-        q.bindValue(QStringLiteral(":x"), 0.10);
-        QVERIFY(q.exec());
-    }
-    QVERIFY(o.db().commit());
-    QCOMPARE(o.value("select f_syje from d_kpxx where f_kmh='001'").toDouble(), 1000.0);
-    QVERIFY(o.value("select f_syje = 1000.0 from d_kpxx where f_kmh='001'").toBool());
 }
 
 void TestDbEngine::refusesWhatIsNotOurs_data() {

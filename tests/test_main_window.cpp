@@ -235,16 +235,24 @@ private slots:
         Fixture fx;
         fx.addCard("P-today", "4", {{"f_gqrq", "2024-06-15"}});
         fx.addCard("P-lost-today", "4", {{"f_gqrq", "2024-06-15"}, {"f_flag", "挂失"}});
+        fx.addCard("P-void-past", "4", {{"f_gqrq", "2024-05-01"}, {"f_flag", "作废"}});
         fx.addCard("P-yesterday", "4", {{"f_gqrq", "2024-06-14"}});
+        fx.addCard("P-tomorrow", "4", {{"f_gqrq", "2024-06-16"}});
+        fx.addCard("P-no-expiry", "4", {{"f_gqrq", ""}});
         fx.addCard("S-today", "2", {{"f_gqrq", "2024-06-15"}});
         TFmain w;
         w.show();
         auto flag = [&](const QString &kmh) {
             return fx.scalar("select f_flag from d_kpxx where f_kmh=:k", {{"k", kmh}}).toString();
         };
+        // Cards in use that expired today or before, whether or not the
+        // program was opened on their day; no other status changes.
         QCOMPARE(flag("P-today"), QStringLiteral("欠费"));
-        QCOMPARE(flag("P-lost-today"), QStringLiteral("欠费"));
-        QCOMPARE(flag("P-yesterday"), QStringLiteral("正常"));
+        QCOMPARE(flag("P-lost-today"), QStringLiteral("挂失"));
+        QCOMPARE(flag("P-void-past"), QStringLiteral("作废"));
+        QCOMPARE(flag("P-yesterday"), QStringLiteral("欠费"));
+        QCOMPARE(flag("P-tomorrow"), QStringLiteral("正常"));
+        QCOMPARE(flag("P-no-expiry"), QStringLiteral("正常"));
         QCOMPARE(flag("S-today"), QStringLiteral("正常"));
     }
 
@@ -272,6 +280,7 @@ private slots:
         QTest::newRow("on, no folder") << "1" << "" << true;
         QTest::newRow("on, missing folder") << "1" << "missing" << true;
         QTest::newRow("on, folder") << "1" << "exists" << true;
+        QTest::newRow("on, folder relative to the program") << "1" << "relative" << true;
     }
     void exitBackup() {
         QFETCH(QString, autobackup);
@@ -284,6 +293,11 @@ private slots:
         QString targetDir = fx.dir();
         if (folder == "missing") {
             ini.writeString("system", "fw", fx.dir() + "gone");
+        } else if (folder == "relative") {
+            // Counted from the program directory, not from where it started.
+            QDir(fx.dir()).mkdir("备份");
+            targetDir = fx.dir() + "备份/";
+            ini.writeString("system", "fw", "备份");
         } else if (folder == "exists") {
             QDir(fx.dir()).mkdir("备份");
             targetDir = fx.dir() + "备份/";

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <iconv.h>
 
 #include "support/files.h"
 
@@ -26,6 +27,7 @@ class TestSettingsFile : public QObject {
     void writeKeepsRestOfFile_data();
     void writeKeepsRestOfFile();
     void chineseIsGbkOnDisk();
+    void gbkRangeRoundTrips();
     void refusesWhatCannotBeWritten();
     void readInteger_data();
     void readInteger();
@@ -87,10 +89,9 @@ void TestSettingsFile::readString_data() {
     QTest::newRow("GBK value") << true << "[system]\r\nxpbt=" + kWelcomeGbk + "\r\n"
                                << "system"
                                << "xpbt" << kWelcome;
-    QTest::newRow("UTF-8 value from another editor")
-        << true << "[system]\nxpbt=" + kWelcome.toUtf8() + "\n"
-        << "system"
-        << "xpbt" << kWelcome;
+    QTest::newRow("GBK value that is also valid UTF-8")
+        << true << QByteArray("[system]\r\nxpbt=\xE1\xB0\xB7\xE7\xB7\xBB\r\n") << "system"
+        << "xpbt" << QStringLiteral("岚风坊");
     QTest::newRow("UTF-8 file with byte order mark")
         << true << "\xEF\xBB\xBF[system]\nxpbt=" + kWelcome.toUtf8() + "\n"
         << "system"
@@ -192,6 +193,72 @@ void TestSettingsFile::chineseIsGbkOnDisk() {
     const QString emoji = QStringLiteral("谢谢😀");
     QVERIFY(ini.writeString(QStringLiteral("system"), QStringLiteral("xpyj"), emoji));
     QCOMPARE(ini.readString(QStringLiteral("system"), QStringLiteral("xpyj"), QString()), emoji);
+}
+
+// Every character of the GBK range, written by the program and by another
+// GBK editor, reads back as itself; three to a value, so that runs of GBK
+// bytes that also form UTF-8 are among them.
+void TestSettingsFile::gbkRangeRoundTrips() {
+    QList<QPair<QByteArray, QString>> chars;
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    QVERIFY(cd != iconv_t(-1));
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            char in[2] = {char(lead), char(trail)};
+            char out[8];
+            char *src = in;
+            char *dst = out;
+            size_t srcLeft = 2, dstLeft = sizeof out;
+            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1))
+                continue;
+            chars.append({QByteArray(in, 2), QString::fromUtf8(out, dst - out)});
+        }
+    }
+    iconv_close(cd);
+    QVERIFY(chars.size() > 21000);
+
+    // Another editor's file: one key per three characters, a hundred keys a file.
+    constexpr int perValue = 3, perFile = 100;
+    for (int first = 0; first < chars.size(); first += perValue * perFile) {
+        const QString path = m_dir.filePath(QStringLiteral("range%1.syy").arg(first));
+        QByteArray file = "[system]\r\n";
+        for (int i = first; i < qMin(first + perValue * perFile, int(chars.size()));
+             i += perValue) {
+            file += "k" + QByteArray::number(i) + "=";
+            for (int j = i; j < qMin(i + perValue, int(chars.size())); ++j)
+                file += chars.at(j).first;
+            file += "\r\n";
+        }
+        QVERIFY(writeFile(path, file));
+        IniFile ini(path);
+        for (int i = first; i < qMin(first + perValue * perFile, int(chars.size()));
+             i += perValue) {
+            QString expected;
+            for (int j = i; j < qMin(i + perValue, int(chars.size())); ++j)
+                expected += chars.at(j).second;
+            QCOMPARE(
+                ini.readString(QStringLiteral("system"), QStringLiteral("k%1").arg(i), QString()),
+                expected.trimmed()); // values are read trimmed, U+3000 too
+        }
+    }
+
+    // Written by the program: GBK bytes on disk, the same text read back.
+    const QString path = m_dir.filePath(QStringLiteral("written.syy"));
+    IniFile ini(path);
+    for (int first = 0; first < chars.size(); first += 190) {
+        QString text;
+        QByteArray bytes;
+        for (int j = first; j < qMin(first + 190, int(chars.size())); ++j) {
+            text += chars.at(j).second;
+            bytes += chars.at(j).first;
+        }
+        QVERIFY(ini.writeString(QStringLiteral("system"), QStringLiteral("xpbt"), text));
+        QCOMPARE(readFile(path), "[system]\r\nxpbt=" + bytes + "\r\n");
+        QCOMPARE(ini.readString(QStringLiteral("system"), QStringLiteral("xpbt"), QString()),
+                 text.trimmed());
+    }
 }
 
 void TestSettingsFile::refusesWhatCannotBeWritten() {
