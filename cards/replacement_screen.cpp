@@ -6,7 +6,6 @@
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
 #include "ui/number_entry.h"
-#include "ui/platform.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
