@@ -3,6 +3,7 @@
 #include "cards/card_picker.h"
 #include "core/card_rules.h"
 #include "core/data_module.h"
+#include "core/money_sql.h"
 #include "core/numbers.h"
 #include "pos/consumption_rules.h"
 #include "ui/form_parts.h"
@@ -581,8 +582,9 @@ TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const 
         const double deducted = update.value(QStringLiteral("deduction")).toDouble();
         if (deducted > 0 || usesTaken > 0) {
             dm->runQuery(dm->Qry,
-                         QStringLiteral("select round(coalesce(f_syje,0),4),coalesce(f_sycs,0) "
-                                        "from d_kpxx where f_kmh=:card"),
+                         QStringLiteral("select ") +
+                             roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
+                             QStringLiteral(",coalesce(f_sycs,0) from d_kpxx where f_kmh=:card"),
                          {{QStringLiteral("card"), Ehykh->text().trimmed()}}, true);
             const bool found = dm->Qry.next();
             const double balance = found ? dm->Qry.value(0).toDouble() : 0.0;
@@ -600,11 +602,12 @@ TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const 
                      record, false);
         // Kept active to read the number of cards changed.
         dm->runQuery(dm->Qry,
-                     QStringLiteral("update d_kpxx set "
-                                    "f_syje=round(coalesce(f_syje,0)-:deduction,4),"
-                                    "f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken "
-                                    "else 0 end,"
-                                    "f_knjf=round(coalesce(f_knjf,0)+:points,4) where f_kmh=:card"),
+                     QStringLiteral("update d_kpxx set f_syje=") +
+                         roundedAmount(QStringLiteral("coalesce(f_syje,0)-:deduction")) +
+                         QStringLiteral(",f_sycs=case when :counted=1 then "
+                                        "coalesce(f_sycs,0)-:taken else 0 end,f_knjf=") +
+                         roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
+                         QStringLiteral(" where f_kmh=:card"),
                      update, true);
         const int changed = dm->Qry.numRowsAffected();
         dm->Qry.finish();
