@@ -284,14 +284,18 @@ void TFhykfk::save() {
             expiry = dateText(Ddqrq->date());
             break;
         }
+        // The number is tested again by the insert itself: another till may
+        // have issued it since the check above, and one statement tests and
+        // writes under the same lock.
         DM()->runQuery(
             q,
             QStringLiteral(
                 "insert into "
                 "d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,f_csje,f_syje,"
                 "f_sycs,f_gqrq,f_knjf,f_flag,f_bz,f_sj,f_gssj,f_czy) "
-                "values(:kmh,:knmm,:khmc,:khxb,:dwmc,:dh,:kplb,:blrq,:csje,:syje,:sycs,:gqrq,"
-                ":knjf,'正常',:bz,:sj,'-',:czy)"),
+                "select :kmh,:knmm,:khmc,:khxb,:dwmc,:dh,:kplb,:blrq,:csje,:syje,:sycs,:gqrq,"
+                ":knjf,'正常',:bz,:sj,'-',:czy "
+                "where not exists (select 1 from d_kpxx where f_kmh=:kmh)"),
             {{QStringLiteral("kmh"), kmh},
              {QStringLiteral("knmm"), password},
              {QStringLiteral("khmc"), name},
@@ -308,7 +312,14 @@ void TFhykfk::save() {
              {QStringLiteral("bz"), Ebz->text().trimmed()},
              {QStringLiteral("sj"), stampText(platform().now())},
              {QStringLiteral("czy"), DM()->session.czybh}},
-            false);
+            true);
+        const int added = q.numRowsAffected();
+        q.finish();
+        if (added != 1) {
+            platform().error(this, QStringLiteral("会员卡号重复！"));
+            Ehykh->setFocus();
+            return;
+        }
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;

@@ -533,6 +533,9 @@ void TFjssk::confirm() {
     case Saved::UsesShort:
         platform().error(this, QStringLiteral("卡内剩余次数不足！"));
         return;
+    case Saved::NotNormal:
+        platform().error(this, QStringLiteral("非正常状态会员卡，不能结账！"));
+        return;
     case Saved::Failed:
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;
@@ -576,25 +579,27 @@ TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const 
         // balance and uses read here cannot change before the update.
         Transaction t(dm->Conn());
         // The figures shown may be older than the card's (another till may
-        // have booked it meanwhile): counters move relative to the stored
-        // values, and a purchase that would take the stored balance or uses
-        // below zero is refused.
+        // have booked it, or reported it lost, meanwhile): the card must
+        // still be in use, counters move relative to the stored values, and a
+        // purchase that would take the stored balance or uses below zero is
+        // refused.
         const double deducted = update.value(QStringLiteral("deduction")).toDouble();
-        if (deducted > 0 || usesTaken > 0) {
-            dm->runQuery(dm->Qry,
-                         QStringLiteral("select ") +
-                             roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
-                             QStringLiteral(",coalesce(f_sycs,0) from d_kpxx where f_kmh=:card"),
-                         {{QStringLiteral("card"), Ehykh->text().trimmed()}}, true);
-            const bool found = dm->Qry.next();
-            const double balance = found ? dm->Qry.value(0).toDouble() : 0.0;
-            const qint64 uses = found ? dm->Qry.value(1).toLongLong() : 0;
-            dm->Qry.finish();
-            if (found && balance < deducted)
-                return Saved::BalanceShort;
-            if (found && uses < usesTaken)
-                return Saved::UsesShort;
-        }
+        dm->runQuery(dm->Qry,
+                     QStringLiteral("select ") +
+                         roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
+                         QStringLiteral(",coalesce(f_sycs,0),f_flag from d_kpxx where f_kmh=:card"),
+                     {{QStringLiteral("card"), Ehykh->text().trimmed()}}, true);
+        const bool found = dm->Qry.next();
+        const double balance = found ? dm->Qry.value(0).toDouble() : 0.0;
+        const qint64 uses = found ? dm->Qry.value(1).toLongLong() : 0;
+        const QString status = found ? dm->Qry.value(2).toString().trimmed() : QString();
+        dm->Qry.finish();
+        if (found && status != kNormal)
+            return Saved::NotNormal;
+        if (found && balance < deducted)
+            return Saved::BalanceShort;
+        if (found && uses < usesTaken)
+            return Saved::UsesShort;
         dm->runQuery(dm->Qry,
                      QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,"
                                     "f_bz,f_czy,f_czwz) values(:card,:code,:name,:amount,:charged,"
@@ -657,6 +662,12 @@ bool TFjssk::printReceipt() {
 }
 
 void TFjssk::XPButton3Click() {
+    // With no card shown (a new swipe, a refused card) there is nothing to
+    // print: a receipt without card and member would only confuse.
+    if (m_cardNo.isEmpty()) {
+        platform().error(this, QStringLiteral("请先刷卡或输入会员信息！"));
+        return;
+    }
     printReceipt();
 }
 

@@ -104,7 +104,7 @@ class TFjssk : public QWidget {
     bool passwordMatches(const QLineEdit *box);
     void verifyPassword(QLineEdit *box);
     void confirm();
-    enum class Saved { Yes, Failed, BalanceShort, UsesShort };
+    enum class Saved { Yes, Failed, BalanceShort, UsesShort, NotNormal };
     // usesTaken is the number of uses the purchase takes off a count card;
     // other cards' uses are set to 0.
     Saved save(const QString &amount, const QString &charged, const QString &deduction,

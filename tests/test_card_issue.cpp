@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,18 @@ int cardCount(Fixture &fx) {
     return fx.scalar(QStringLiteral("select count(*) from d_kpxx")).toInt();
 }
 
+// The fake platform that runs `meanwhile` when the screen reads the clock:
+// the moment between the screen's checks and its write.
+class RacingPlatform : public FakePlatform {
+  public:
+    std::function<void()> meanwhile;
+    QDateTime now() override {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return FakePlatform::now();
+    }
+};
+
 } // namespace
 
 class TestCardIssue : public QObject {
@@ -55,6 +69,7 @@ class TestCardIssue : public QObject {
     void numberBoxesTakeNumberKeys();
     void swipeAndClose();
     void noCardTypeRefused();
+    void numberIssuedMeanwhile();
 };
 
 void TestCardIssue::initialStateAndReset() {
@@ -369,6 +384,24 @@ void TestCardIssue::noCardTypeRefused() {
     QCOMPARE(fx.fake().texts(), (QStringList{"请选择会员卡类型！", "请选择会员卡类型！"}));
     QCOMPARE(screen.focusWidget(), screen.Clx);
     QCOMPARE(cardCount(fx), 0);
+}
+
+void TestCardIssue::numberIssuedMeanwhile() {
+    // Another till issues the same number after this screen checked it.
+    Fixture fx;
+    RacingPlatform racing;
+    racing.clock = fx.fake().clock;
+    racing.meanwhile = [&] { fx.addCard(QStringLiteral("90001"), QStringLiteral("1")); };
+    setPlatform(&racing);
+    TFhykfk screen;
+    screen.setMode(QStringLiteral("add"));
+    screen.show();
+    fill(&screen, {"Ehykh=90001", "Ekhmc=张三"});
+    screen.XPButton1->click();
+    setPlatform(&fx.fake());
+    QCOMPARE(racing.texts(), QStringList{QStringLiteral("会员卡号重复！")});
+    QCOMPARE(cardCount(fx), 1);
+    QVERIFY(screen.isVisible());
 }
 
 QTEST_MAIN(TestCardIssue)

@@ -61,6 +61,7 @@ class TestConsumptionConfirm : public QObject {
     void failedSaveKeepsTheScreen_data();
     void failedSaveKeepsTheScreen();
     void cardRemovedAfterLookup();
+    void cardReportedLostAfterLookup();
     void receiptAfterSave();
     void printFailureKeepsThePurchase();
     void printButtonAndSettings();
@@ -420,6 +421,22 @@ void TestConsumptionConfirm::cardRemovedAfterLookup() {
     QCOMPARE(records(fx), 0);
 }
 
+void TestConsumptionConfirm::cardReportedLostAfterLookup() {
+    // Another till reports the card lost while it is shown here.
+    Fixture fx;
+    fx.addCard("S1", "2", {{"f_syje", 100.0}});
+    TFjssk s;
+    s.show();
+    enter(s.Ehykh, "S1");
+    enter(s.Emm, "");
+    s.Essje2->setText("30");
+    fx.exec("update d_kpxx set f_flag='挂失' where f_kmh='S1'");
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().texts(), QStringList{"非正常状态会员卡，不能结账！"});
+    QCOMPARE(records(fx), 0);
+    QCOMPARE(card(fx, "S1").syje, 100.0);
+}
+
 void TestConsumptionConfirm::receiptAfterSave() {
     Fixture fx("0042");
     fx.addCard("S1", "2", {{"f_syje", 100.0}, {"f_khmc", "钱七"}});
@@ -495,6 +512,11 @@ void TestConsumptionConfirm::printButtonAndSettings() {
     s.XPButton7->click();
     s.show();
     fx.fake().printed.clear();
+    // Shown again, the screen is empty: with no card there is no receipt.
+    s.XPButton3->click();
+    QVERIFY(fx.fake().printed.isEmpty());
+    QCOMPARE(fx.fake().lastText(), QString("请先刷卡或输入会员信息！"));
+    enter(s.Ehykh, "P1");
     s.XPButton3->click();
     QCOMPARE(fx.fake().printed.first(), QString("   新标题"));
     QCOMPARE(fx.fake().printed.count("<end>"), 1);
