@@ -58,8 +58,9 @@ Replaced writeReplacementCard(const ReplacementCard &card, const QDateTime &now,
         dm->Qry,
         QStringLiteral("insert into d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,"
                        "f_csje,f_syje,f_sycs,f_knjf,f_gqrq,f_flag,f_bz,f_sj,f_gssj,f_czy) "
-                       "values(:card,:password,:name,:sex,:unit,:phone,:code,:today,:initial,"
-                       ":balance,:uses,:points,:expiry,'正常',:remark,:now,'-',:operator)"),
+                       "select :card,:password,:name,:sex,:unit,:phone,:code,:today,:initial,"
+                       ":balance,:uses,:points,:expiry,'正常',:remark,:now,'-',:operator "
+                       "where not exists (select 1 from d_kpxx where f_kmh=:card)"),
         {{QStringLiteral("card"), card.newNumber},
          {QStringLiteral("password"), card.password},
          {QStringLiteral("name"), card.name},
@@ -76,7 +77,13 @@ Replaced writeReplacementCard(const ReplacementCard &card, const QDateTime &now,
          {QStringLiteral("remark"), card.remark},
          {QStringLiteral("now"), stampText(now)},
          {QStringLiteral("operator"), operatorNo}},
-        false);
+        true);
+    // The insert tests the number again under the write lock: the check
+    // before the save may be older than a card issued at another till.
+    const int added = dm->Qry.numRowsAffected();
+    dm->Qry.finish();
+    if (added != 1)
+        return Replaced::NumberTaken;
     t.commit();
     return Replaced::Yes;
 }
@@ -125,6 +132,11 @@ bool saveNewCard(QWidget *screen, const NewCardBoxes &boxes, const QString &type
     }
     if (result == Replaced::OldCardNotLost) {
         platform().error(screen, QStringLiteral("该卡已不是挂失状态，不能补卡！"));
+        return false;
+    }
+    if (result == Replaced::NumberTaken) {
+        platform().error(screen, QStringLiteral("会员卡号重复！"));
+        boxes.newNumber->setFocus();
         return false;
     }
     platform().information(screen, QStringLiteral("数据保存成功！"));

@@ -49,6 +49,9 @@ enum class Replaced {
     // The old card is not (or no longer) "挂失": replaced meanwhile, or
     // never lost. Nothing was written.
     OldCardNotLost,
+    // A card with the new number was issued meanwhile (another till).
+    // Nothing was written.
+    NumberTaken,
 };
 
 // In one transaction: inserts the new card ("正常", issued today, loss time

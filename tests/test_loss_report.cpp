@@ -319,6 +319,11 @@ void TestLossReport::newCardFailureWritesNothing_data() {
         << "数据保存失败！";
     QTest::newRow("replaced meanwhile") << "update d_kpxx set f_flag='作废' where f_kmh='S'"
                                         << "该卡已不是挂失状态，不能补卡！";
+    // Another till issues the new number after the screen's own check.
+    QTest::newRow("new number issued meanwhile")
+        << "create temp trigger t_race after update on d_kpxx when new.f_flag='作废' begin "
+           "insert into d_kpxx(f_kmh,f_flag) values('NEW','正常'); end"
+        << "会员卡号重复！";
 }
 
 void TestLossReport::newCardFailureWritesNothing() {
