@@ -335,8 +335,15 @@ QVariantList ListQuery::aggregates(const QStringList &expressions) const {
 }
 
 void ListQuery::forEachRow(const std::function<void(const QSqlRecord &)> &fn) const {
+    forEachRowWhile([&fn](const QSqlRecord &r) {
+        fn(r);
+        return true;
+    });
+}
+
+bool ListQuery::forEachRowWhile(const std::function<bool(const QSqlRecord &)> &fn) const {
     if (!m_open)
-        return;
+        return true;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!q.prepare(m_sql))
@@ -344,7 +351,9 @@ void ListQuery::forEachRow(const std::function<void(const QSqlRecord &)> &fn) co
     bindValues(q, m_binds);
     execOrThrow(q);
     while (q.next())
-        fn(withCalculated(q.record()));
+        if (!fn(withCalculated(q.record())))
+            return false;
+    return true;
 }
 
 int ListQuery::rowCount(const QModelIndex &parent) const {

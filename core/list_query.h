@@ -70,6 +70,9 @@ class ListQuery : public QAbstractTableModel {
 
     // Streams every row in order without keeping them, for export and reports.
     void forEachRow(const std::function<void(const QSqlRecord &)> &fn) const;
+    // Like forEachRow, but stops after the first row for which fn returns
+    // false (a cancelled export); false when it stopped early.
+    bool forEachRowWhile(const std::function<bool(const QSqlRecord &)> &fn) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -203,6 +203,18 @@ void DataGrid::updateFooter() {
     }
 }
 
+QList<DataGrid::VisibleColumn> DataGrid::visibleColumns() const {
+    QList<VisibleColumn> out;
+    const auto &cols = m_columns->columns();
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < cols.size(); ++visual) {
+        const int i = header->logicalIndex(visual);
+        if (i >= 0 && !m_view->isColumnHidden(i))
+            out.append({cols.at(i).caption, cols.at(i).field});
+    }
+    return out;
+}
+
 QString DataGrid::footerText(const QString &field) const {
     for (const auto &f : m_footers)
         if (f.field == field)

@@ -34,6 +34,14 @@ class DataGrid : public QWidget {
     // Recomputes the footer figures (after the list was opened or refreshed).
     void updateFooter();
 
+    // A column as the operator sees it: its caption and the field it shows.
+    struct VisibleColumn {
+        QString caption;
+        QString field;
+    };
+    // The columns shown, left to right; hidden ones are left out.
+    QList<VisibleColumn> visibleColumns() const;
+
     QTableView *view() const { return m_view; }
     QString footerText(const QString &field) const;
 

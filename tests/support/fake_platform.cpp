@@ -63,6 +63,8 @@ std::unique_ptr<TextPrintJob> FakePlatform::textPrintJob() {
 }
 
 bool FakePlatform::openWorkbook(const QString &path) {
+    if (!workbookOpens)
+        return false;
     openedWorkbooks << path;
     return true;
 }

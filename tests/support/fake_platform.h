@@ -63,5 +63,7 @@ public:
     QList<ShownReport> reports;
 
     bool spreadsheetApp = true;
+    // When false, opening a workbook fails (and nothing is recorded).
+    bool workbookOpens = true;
     QStringList openedWorkbooks;
 };
