@@ -335,15 +335,8 @@ QVariantList ListQuery::aggregates(const QStringList &expressions) const {
 }
 
 void ListQuery::forEachRow(const std::function<void(const QSqlRecord &)> &fn) const {
-    forEachRowWhile([&fn](const QSqlRecord &r) {
-        fn(r);
-        return true;
-    });
-}
-
-bool ListQuery::forEachRowWhile(const std::function<bool(const QSqlRecord &)> &fn) const {
     if (!m_open)
-        return true;
+        return;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!q.prepare(m_sql))
@@ -351,8 +344,51 @@ bool ListQuery::forEachRowWhile(const std::function<bool(const QSqlRecord &)> &f
     bindValues(q, m_binds);
     execOrThrow(q);
     while (q.next())
-        if (!fn(withCalculated(q.record())))
+        fn(withCalculated(q.record()));
+}
+
+bool ListQuery::forEachRowValues(const QStringList &fields,
+                                 const std::function<bool(const QVariantList &)> &fn) const {
+    if (!m_open)
+        return true;
+    // A calculated field needs the whole record; otherwise only the named
+    // columns are selected from the statement, which keeps its order.
+    bool wholeRecords = false;
+    for (const auto &c : m_calculated)
+        wholeRecords = wholeRecords || fields.contains(c.first);
+    QString sql = m_sql;
+    if (!wholeRecords) {
+        QStringList columns;
+        for (const QString &f : fields)
+            columns << (m_fields.contains(f)
+                            ? QLatin1Char('"') +
+                                  QString(f).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                                  QLatin1Char('"')
+                            : QStringLiteral("null"));
+        if (columns.isEmpty())
+            columns << QStringLiteral("null");
+        sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+              QStringLiteral(" from (") + m_sql + QLatin1Char(')');
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError());
+    bindValues(q, m_binds);
+    execOrThrow(q);
+    QVariantList values(fields.size());
+    while (q.next()) {
+        if (wholeRecords) {
+            const QSqlRecord r = withCalculated(q.record());
+            for (int i = 0; i < fields.size(); ++i)
+                values[i] = r.value(fields.at(i));
+        } else {
+            for (int i = 0; i < fields.size(); ++i)
+                values[i] = q.value(i);
+        }
+        if (!fn(values))
             return false;
+    }
     return true;
 }
 

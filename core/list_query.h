@@ -70,9 +70,13 @@ class ListQuery : public QAbstractTableModel {
 
     // Streams every row in order without keeping them, for export and reports.
     void forEachRow(const std::function<void(const QSqlRecord &)> &fn) const;
-    // Like forEachRow, but stops after the first row for which fn returns
-    // false (a cancelled export); false when it stopped early.
-    bool forEachRowWhile(const std::function<bool(const QSqlRecord &)> &fn) const;
+    // Streams the values of the named fields of every row, in order and in
+    // the order of `fields`, reading only those columns (an export of a long
+    // list costs a fraction of whole records). A field the list lacks reads
+    // as null. Stops after the first row for which fn returns false (a
+    // cancelled export); false when it stopped early. Throws DbError.
+    bool forEachRowValues(const QStringList &fields,
+                          const std::function<bool(const QVariantList &)> &fn) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -178,6 +178,26 @@ class TestSpreadsheetExport : public QObject {
         QCOMPARE(s.cell("B4").number, number);
     }
 
+    // A column the list computes per row (the card type rule text) is written
+    // like any other; a field the list lacks gives empty cells.
+    void calculatedAndMissingFields() {
+        Fixture fx;
+        TempFolder tmp;
+        ListQuery *list = fx.dm().Qlx;
+        fx.dm().runQuery(list, "select * from d_kplx where f_bh='1' order by f_id");
+        DataGrid grid;
+        grid.setList(list);
+        grid.addColumn("名称", "f_mc");
+        grid.addColumn("说明", "ms");
+        grid.addColumn("无", "f_none");
+        QVERIFY(exportToSpreadsheet(nullptr, grid, cardListParams()));
+        const XlsxSheet s = readBack(fx);
+        QCOMPARE(s.cell("A4").value, QStringLiteral("积分卡"));
+        QCOMPARE(s.cell("B4").value, list->value(0, "ms").toString());
+        QVERIFY(!s.cell("B4").value.isEmpty());
+        QCOMPARE(s.cell("C4").value, QString());
+    }
+
     void emptyListGivesThreeRows() {
         Fixture fx;
         TempFolder tmp;

@@ -7,18 +7,20 @@
 #include "ui/platform.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <vector>
 #include <xlsxwriter.h>
 
 namespace {
 
-// Rows written between two looks at the progress dialog.
+// Rows written between two looks at the progress dialog, and the least time
+// between two updates of the dialog once it shows.
 constexpr int kProgressStep = 64;
+constexpr int kProgressIntervalMs = 50;
 
 // A workbook of one sheet written in libxlsxwriter's constant-memory mode:
 // rows go to a temporary file as they are finished, so memory stays flat
@@ -235,33 +237,40 @@ bool exportToSpreadsheet(QWidget *parent, DataGrid &grid, const SpreadsheetExpor
         progress.setAutoReset(false);
         progress.setValue(0);
 
-        std::vector<int> fieldIndex;
+        QElapsedTimer sinceUpdate;
+        QStringList fields;
+        for (const auto &c : columns)
+            fields << c.field;
         try {
-            const bool complete = !list || list->forEachRowWhile([&](const QSqlRecord &rec) {
-                if (fieldIndex.empty())
-                    for (const auto &c : columns)
-                        fieldIndex.push_back(rec.indexOf(c.field));
-                const int row = 3 + written;
-                for (int i = 0; i < n; ++i) {
-                    const int f = fieldIndex[static_cast<size_t>(i)];
-                    const QVariant v = f >= 0 ? rec.value(f) : QVariant();
-                    if (isText[static_cast<size_t>(i)])
-                        book.text(row, i, plainText(v), textFormat);
-                    else if (isNumber(v))
-                        book.number(row, i, v.toDouble());
-                    else
-                        book.text(row, i, plainText(v));
-                }
-                for (int c : textBeyond)
-                    book.text(row, c, QString(), textFormat);
-                ++written;
-                if (written % kProgressStep == 0) {
-                    progress.setValue(written);
-                    if (progress.wasCanceled())
-                        return false;
-                }
-                return book.ok();
-            });
+            const bool complete =
+                !list || list->forEachRowValues(fields, [&](const QVariantList &values) {
+                    const int row = 3 + written;
+                    for (int i = 0; i < n; ++i) {
+                        const QVariant &v = values.at(i);
+                        if (isText[static_cast<size_t>(i)])
+                            book.text(row, i, plainText(v), textFormat);
+                        else if (isNumber(v))
+                            book.number(row, i, v.toDouble());
+                        else
+                            book.text(row, i, plainText(v));
+                    }
+                    for (int c : textBeyond)
+                        book.text(row, c, QString(), textFormat);
+                    ++written;
+                    // Once the dialog shows, each update repaints it and
+                    // handles the operator's input: a few times a second is
+                    // enough and costs next to nothing.
+                    if (written % kProgressStep == 0 &&
+                        (!progress.isVisible() || !sinceUpdate.isValid() ||
+                         sinceUpdate.elapsed() >= kProgressIntervalMs)) {
+                        if (progress.isVisible())
+                            sinceUpdate.start();
+                        progress.setValue(written);
+                        if (progress.wasCanceled())
+                            return false;
+                    }
+                    return book.ok();
+                });
             if (!complete)
                 outcome = book.ok() ? Outcome::Cancelled : Outcome::Failed;
         } catch (const DbError &) {
