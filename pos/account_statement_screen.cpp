@@ -6,6 +6,7 @@
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
 #include "ui/report_print.h"
+#include "ui/spreadsheet_export.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -50,6 +51,7 @@ TFhykcz::TFhykcz(QWidget *parent) : QDialog(parent) {
     RzDBGrid1->addColumn(QStringLiteral("类别"), QStringLiteral("f_lx"));
     RzDBGrid1->addColumn(QStringLiteral("金额(元)"), QStringLiteral("f_xfje"));
     RzDBGrid1->addColumn(QStringLiteral("备注"), QStringLiteral("f_bz"));
+    XPButton1 = namedButton(this, "XPButton1", QStringLiteral("导出"));
     XPButton3 = namedButton(this, "XPButton3", QStringLiteral("打印"));
     XPButton4 = namedButton(this, "XPButton4", QStringLiteral("关闭"));
 
@@ -77,11 +79,12 @@ TFhykcz::TFhykcz(QWidget *parent) : QDialog(parent) {
     lay->addLayout(details);
     lay->addWidget(new QLabel(QStringLiteral("会员卡续费/消费历史记录"), this));
     lay->addWidget(RzDBGrid1, 1);
-    lay->addLayout(buttonRow({XPButton3, XPButton4}));
+    lay->addLayout(buttonRow({XPButton1, XPButton3, XPButton4}));
     resize(720, 520);
 
     connect(Ekmbh, &QLineEdit::returnPressed, this, &TFhykcz::EkmbhKeyPress);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFhykcz::SpeedButton1Click);
+    connect(XPButton1, &QPushButton::clicked, this, &TFhykcz::XPButton1Click);
     connect(XPButton3, &QPushButton::clicked, this, &TFhykcz::XPButton3Click);
     connect(XPButton4, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -131,6 +134,16 @@ void TFhykcz::showHistory(const QString &card) {
 void TFhykcz::SpeedButton1Click() {
     Ekmbh->clear();
     Ekmbh->setFocus();
+}
+
+void TFhykcz::XPButton1Click() {
+    SpreadsheetExport sheet;
+    sheet.title = QStringLiteral("会员续费/消费历史记录表");
+    sheet.titleRange1 = QStringLiteral("A1:d1");
+    sheet.titleRange2 = QStringLiteral("A2:d2");
+    sheet.row2 = QStringLiteral("会员卡号:") + Ekmbh->text().trimmed();
+    sheet.caller = ExportCaller::Statement;
+    exportToSpreadsheet(this, *RzDBGrid1, sheet);
 }
 
 void TFhykcz::XPButton3Click() {

@@ -25,6 +25,7 @@ class TFhykcz : public QDialog {
     QLabel *Label9; // caption of the category's value
     QLineEdit *Esyje;
     DataGrid *RzDBGrid1;
+    QPushButton *XPButton1; // "导出"
     QPushButton *XPButton3; // "打印"
     QPushButton *XPButton4; // "关闭"
 
@@ -33,6 +34,8 @@ class TFhykcz : public QDialog {
     // Enter in the card number box: the card and its history.
     void EkmbhKeyPress();
     void SpeedButton1Click();
+    // Exports the list under the card number the box holds now.
+    void XPButton1Click();
     void XPButton3Click();
 
   protected:

@@ -28,6 +28,8 @@ TFhykxx::TFhykxx(QWidget *parent)
                      {QStringLiteral("状态"), QStringLiteral("f_flag")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
                     QStringLiteral("hykxxb.frf"), parent) {
+    setExport(QStringLiteral("会员卡信息一览表"), QStringLiteral("A1:l1"), QStringLiteral("A2:l2"),
+              {1, 3, 5});
     XPButton1 = addLeadingButton("XPButton1", QStringLiteral("修改"));
     XPButton2 = addLeadingButton("XPButton2", QStringLiteral("删除"));
     connect(XPButton1, &QPushButton::clicked, this, &TFhykxx::XPButton1Click);

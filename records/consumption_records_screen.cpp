@@ -19,7 +19,10 @@ TFhyxsjl::TFhyxsjl(QWidget *parent)
                      {QStringLiteral("消费金额"), QStringLiteral("f_xfje"), Footer::SumMoney, true},
                      {QStringLiteral("日期"), QStringLiteral("f_xfsj")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    QStringLiteral("hyxsjlb.frf"), parent) {}
+                    QStringLiteral("hyxsjlb.frf"), parent) {
+    setExport(QStringLiteral("会员消费刷卡记录表"), QStringLiteral("A1:f1"),
+              QStringLiteral("A2:f2"), {1, 3, 4});
+}
 
 Statement TFhyxsjl::defaultStatement(const QDate &today) const {
     return {QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,'本店' as f_wz,") + kTypeName +

@@ -20,7 +20,10 @@ TFhykdhjl::TFhykdhjl(QWidget *parent)
                      {QStringLiteral("兑换积分"), QStringLiteral("f_xfje"), Footer::SumNumber},
                      {QStringLiteral("兑换礼物"), QStringLiteral("f_lw")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    QStringLiteral("hykxfjlb.frf"), parent) {}
+                    QStringLiteral("hykxfjlb.frf"), parent) {
+    setExport(QStringLiteral("会员卡兑换积分记录表"), QStringLiteral("A1:g1"),
+              QStringLiteral("A2:g2"), {1, 2, 5});
+}
 
 Statement TFhykdhjl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM-dd")));

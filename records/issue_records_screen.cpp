@@ -22,7 +22,10 @@ TFhykbljl::TFhykbljl(QWidget *parent)
                      {QStringLiteral("办理日期"), QStringLiteral("f_blrq")},
                      {QStringLiteral("初始金额"), QStringLiteral("f_csje"), Footer::SumMoney, true},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    QStringLiteral("hykbljlb.frf"), parent) {}
+                    QStringLiteral("hykbljlb.frf"), parent) {
+    setExport(QStringLiteral("会员卡办理统计表"), QStringLiteral("A1:h1"), QStringLiteral("A2:h2"),
+              {1, 3, 5, 6});
+}
 
 Statement TFhykbljl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));

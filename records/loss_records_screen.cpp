@@ -21,7 +21,10 @@ TFhykgsjl::TFhykgsjl(QWidget *parent)
                      {QStringLiteral("卡内余额"), QStringLiteral("f_syje"), Footer::SumMoney, true},
                      {QStringLiteral("状态"), QStringLiteral("f_flag")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    QStringLiteral("hykgsjlb.frf"), parent) {}
+                    QStringLiteral("hykgsjlb.frf"), parent) {
+    setExport(QStringLiteral("会员卡挂失统计表"), QStringLiteral("A1:g1"), QStringLiteral("A2:g2"),
+              {1, 2, 4});
+}
 
 Statement TFhykgsjl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));

@@ -29,6 +29,8 @@ TFhykxx1::TFhykxx1(QWidget *parent)
                      {QStringLiteral("状态"), QStringLiteral("f_flag")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
                     QStringLiteral("hykxxb1.frf"), parent) {
+    setExport(QStringLiteral("会员卡挂失一览表"), QStringLiteral("A1:k1"), QStringLiteral("A2:k2"),
+              {1, 2, 5, 6});
     XPButton1 = addLeadingButton("XPButton1", QStringLiteral("补办"));
     connect(XPButton1, &QPushButton::clicked, this, &TFhykxx1::XPButton1Click);
 }

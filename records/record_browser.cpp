@@ -61,6 +61,7 @@ RecordBrowser::RecordBrowser(const char *objectName, const QString &caption, Lis
     connect(XPButton4, &QPushButton::clicked, this, &RecordBrowser::XPButton4Click);
     connect(XPButton5, &QPushButton::clicked, this, &RecordBrowser::XPButton5Click);
     connect(XPButton8, &QPushButton::clicked, this, &RecordBrowser::XPButton8Click);
+    connect(XPButton6, &QPushButton::clicked, this, &RecordBrowser::XPButton6Click);
     connect(XPButton7, &QPushButton::clicked, this, &RecordBrowser::XPButton7Click);
 }
 
@@ -114,6 +115,19 @@ void RecordBrowser::XPButton5Click() {
 
 void RecordBrowser::XPButton8Click() {
     printReport(this, m_reportFile, list());
+}
+
+void RecordBrowser::setExport(const QString &title, const QString &range1, const QString &range2,
+                              const QList<int> &textColumns) {
+    m_sheet.title = title;
+    m_sheet.titleRange1 = range1;
+    m_sheet.titleRange2 = range2;
+    m_sheet.textColumns = textColumns;
+}
+
+void RecordBrowser::XPButton6Click() {
+    RzDBGrid1->setList(list());
+    exportToSpreadsheet(this, *RzDBGrid1, m_sheet);
 }
 
 void RecordBrowser::XPButton7Click() {

@@ -5,6 +5,7 @@
 // selection and its filter; none of them changes data.
 
 #include "records/filter_conditions.h"
+#include "ui/spreadsheet_export.h"
 
 #include <QDate>
 #include <QWidget>
@@ -56,6 +57,8 @@ class RecordBrowser : public QWidget {
     void XPButton5Click();
     // Prints the list as it stands through the browser's report template.
     void XPButton8Click();
+    // Writes the shown columns to a new workbook with the browser's title.
+    void XPButton6Click();
     void XPButton7Click();
 
   protected:
@@ -82,6 +85,10 @@ class RecordBrowser : public QWidget {
 
     void showEvent(QShowEvent *event) override;
 
+    // The export's title, merged title ranges ("A1:g1", "A2:g2") and the
+    // columns (1 = first shown column) written as text.
+    void setExport(const QString &title, const QString &range1, const QString &range2,
+                   const QList<int> &textColumns);
     // A button of the screen's own, placed before "刷新".
     QPushButton *addLeadingButton(const char *name, const QString &caption);
     // Recomputes the footer after the list changed under the screen.
@@ -94,4 +101,5 @@ class RecordBrowser : public QWidget {
     ListQuery *TDM::*m_list;
     QHBoxLayout *m_buttons;
     QString m_reportFile;
+    SpreadsheetExport m_sheet;
 };

@@ -19,7 +19,10 @@ TFhykxfjl::TFhykxfjl(QWidget *parent)
                      {QStringLiteral("客户名称"), QStringLiteral("f_khmc")},
                      {QStringLiteral("续费金额"), QStringLiteral("f_xfje"), Footer::SumMoney, true},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    QStringLiteral("hykxfjlb.frf"), parent) {}
+                    QStringLiteral("hykxfjlb.frf"), parent) {
+    setExport(QStringLiteral("会员卡续费记录表"), QStringLiteral("A1:f1"), QStringLiteral("A2:f2"),
+              {1, 2, 5});
+}
 
 Statement TFhykxfjl::defaultStatement(const QDate &today) const {
     const auto [from, to] = prefixRange(today.toString(QStringLiteral("yyyy-MM")));

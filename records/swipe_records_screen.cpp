@@ -21,7 +21,10 @@ TFhyskjl::TFhyskjl(QWidget *parent)
                      {QStringLiteral("日期"), QStringLiteral("f_rq")},
                      {QStringLiteral("时间"), QStringLiteral("f_sj")},
                      {QStringLiteral("备注"), QStringLiteral("f_bz")}},
-                    QStringLiteral("hyxsjlb.frf"), parent) {}
+                    QStringLiteral("hyxsjlb.frf"), parent) {
+    setExport(QStringLiteral("会员消费刷卡记录表"), QStringLiteral("A1:g1"),
+              QStringLiteral("A2:g2"), {1, 3, 5});
+}
 
 Statement TFhyskjl::defaultStatement(const QDate &today) const {
     return {kSelect + QStringLiteral(" where f_rq=:day and f_czwz=0 order by a.f_id"),

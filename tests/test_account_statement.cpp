@@ -2,6 +2,7 @@
 // three kinds in date order, an unknown number, printing with the card number.
 #include "pos/account_statement_screen.h"
 #include "support/fixture.h"
+#include "support/xlsx_reader.h"
 #include "ui/data_grid.h"
 
 #include <QDir>
@@ -54,6 +55,7 @@ class TestAccountStatement : public QObject {
     void valueByCategory();
     void unknownNumberEmptiesTheScreen();
     void printsWithTheCardNumber();
+    void exportsWithTheCardNumber();
 };
 
 void TestAccountStatement::historyInDateOrder() {
@@ -162,6 +164,32 @@ void TestAccountStatement::printsWithTheCardNumber() {
     const QStringList page = fx.fake().reports.at(0).pages.value(0);
     QVERIFY2(page.contains("会员卡号：8002"), qPrintable(page.join(',')));
     QVERIFY(page.contains("雨伞"));
+}
+
+void TestAccountStatement::exportsWithTheCardNumber() {
+    Fixture fx;
+    fx.addCard("8001", "1");
+    addHistory(fx, "8001");
+    TFhykcz s;
+    s.show();
+    lookUp(s, "8001");
+    fx.fake().spreadsheetApp = false;
+    s.XPButton1->click();
+    QCOMPARE(fx.fake().texts(), QStringList{"您的机器里未安装Microsoft Excel!"});
+    fx.fake().spreadsheetApp = true;
+    // The card number box at export time.
+    s.Ekmbh->setText(" 8002 ");
+    s.XPButton1->click();
+    QCOMPARE(fx.fake().openedWorkbooks.size(), 1);
+    const QString file = fx.fake().openedWorkbooks.first();
+    const std::optional<XlsxSheet> sheet = readXlsx(file);
+    QFile::remove(file);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->cell("A1").value, QStringLiteral("会员续费/消费历史记录表"));
+    QCOMPARE(sheet->cell("A2").value, QStringLiteral("会员卡号:8002"));
+    QCOMPARE(sheet->merged, (QStringList{"A1:D1", "A2:D2"}));
+    QCOMPARE(sheet->rowValues(3), (QStringList{"日期", "类别", "金额(元)", "备注"}));
+    QCOMPARE(sheet->rowValues(5), (QStringList{"2024-01-04", "兑换", "300", "雨伞"}));
 }
 
 QTEST_MAIN(TestAccountStatement)

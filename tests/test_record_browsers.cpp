@@ -3,14 +3,17 @@
 // window's entries.
 #include "app/main_window.h"
 #include "pos/consumption_screen.h"
+#include "records/card_list_screen.h"
 #include "records/consumption_records_screen.h"
 #include "records/exchange_records_screen.h"
 #include "records/filter_dialogs.h"
 #include "records/issue_records_screen.h"
 #include "records/loss_records_screen.h"
+#include "records/lost_card_list_screen.h"
 #include "records/renewal_records_screen.h"
 #include "records/swipe_records_screen.h"
 #include "support/fixture.h"
+#include "support/xlsx_reader.h"
 #include "ui/data_grid.h"
 
 #include <QDateEdit>
@@ -66,7 +69,7 @@ void addRecords(Fixture &fx) {
     fx.addCard("F", "1", {{"f_blrq", "2024-05-01"}, {"f_gssj", "2024-06-30 23:59:00"}});
 }
 
-enum Browser { Skjl, Xsjl, Xfjl, Gsjl, Bljl, Dhjl };
+enum Browser { Skjl, Xsjl, Xfjl, Gsjl, Bljl, Dhjl, CardList, LostCards };
 
 RecordBrowser *browser(int b) {
     switch (b) {
@@ -80,8 +83,12 @@ RecordBrowser *browser(int b) {
         return Fhykgsjl();
     case Bljl:
         return Fhykbljl();
-    default:
+    case Dhjl:
         return Fhykdhjl();
+    case CardList:
+        return Fhykxx();
+    default:
+        return Fhykxx1();
     }
 }
 
@@ -138,6 +145,8 @@ class TestRecordBrowsers : public QObject {
     void failures();
     void refreshKeepsTheStatementUntilShownAgain();
     void printsItsOwnRows();
+    void exportsItsSheet_data();
+    void exportsItsSheet();
     void mainWindowEntries();
 };
 
@@ -339,6 +348,59 @@ void TestRecordBrowsers::printsItsOwnRows() {
         for (const QString &kmh : listed(b.get()))
             QVERIFY2(page.contains(kmh), qPrintable(file + ": " + kmh));
     }
+}
+
+void TestRecordBrowsers::exportsItsSheet_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("merged");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<int>>("textColumns");
+    auto row = [](const char *name, int which, const char *title, const char *last, int columns,
+                  QList<int> text) {
+        QTest::newRow(name) << which << QString::fromUtf8(title)
+                            << QStringList{QStringLiteral("A1:%1").arg(last) + "1",
+                                           QStringLiteral("A2:%1").arg(last) + "2"}
+                            << columns << text;
+    };
+    row("swipe records", Skjl, "会员消费刷卡记录表", "G", 7, {1, 3, 5});
+    row("consumption records", Xsjl, "会员消费刷卡记录表", "F", 6, {1, 3, 4});
+    row("renewals", Xfjl, "会员卡续费记录表", "F", 6, {1, 2, 5});
+    row("losses", Gsjl, "会员卡挂失统计表", "G", 7, {1, 2, 4});
+    row("issues", Bljl, "会员卡办理统计表", "H", 8, {1, 3, 5, 6});
+    row("exchanges", Dhjl, "会员卡兑换积分记录表", "G", 7, {1, 2, 5});
+    row("card information", CardList, "会员卡信息一览表", "L", 10, {1, 3, 5});
+    row("lost cards", LostCards, "会员卡挂失一览表", "K", 11, {1, 2, 5, 6});
+}
+
+void TestRecordBrowsers::exportsItsSheet() {
+    QFETCH(int, which);
+    QFETCH(QString, title);
+    QFETCH(QStringList, merged);
+    QFETCH(int, columns);
+    QFETCH(QList<int>, textColumns);
+    Fixture fx;
+    addRecords(fx);
+    fx.fake().clock = QDateTime(QDate(2024, 6, 30), QTime(10, 0));
+    std::unique_ptr<RecordBrowser> b(browser(which));
+    b->show();
+    QVERIFY(!b->list()->isEmpty());
+    b->XPButton6->click();
+    QCOMPARE(fx.fake().openedWorkbooks.size(), 1);
+    const QString file = fx.fake().openedWorkbooks.first();
+    const std::optional<XlsxSheet> sheet = readXlsx(file);
+    QFile::remove(file);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->cell("A1").value, title);
+    QCOMPARE(sheet->merged, merged);
+    QCOMPARE(sheet->rowValues(3).size(), columns);
+    QVERIFY(sheet->rowValues(4).contains(listed(b.get()).value(0)));
+    QCOMPARE(sheet->rows.size(), 3 + b->list()->recordCount());
+    for (int c = 1; c <= columns; ++c)
+        QCOMPARE(sheet->cell(QString(QChar('A' + c - 1)) + "4").numberFormat == "@",
+                 textColumns.contains(c));
+    // The list's current row ends on its last row.
+    QCOMPARE(b->list()->currentRow(), b->list()->recordCount() - 1);
 }
 
 void TestRecordBrowsers::mainWindowEntries() {
