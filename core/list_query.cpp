@@ -74,6 +74,8 @@ void ListQuery::open() {
     m_paging = Paging::ByPosition;
     m_keys = {};
     m_readFailed = false;
+    m_hinted.clear();
+    m_hintedValues.clear();
     try {
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         q.setForwardOnly(true);
@@ -86,25 +88,34 @@ void ListQuery::open() {
         for (int i = 0; i < rec.count(); ++i)
             m_fields << rec.fieldName(i);
         q.finish();
-        if (!q.prepare(QStringLiteral("select count(*) from (") + withoutOrder(m_sql) +
-                       QLatin1Char(')')))
-            throw DbError(q.lastError());
-        bindValues(q, m_binds);
-        execOrThrow(q);
-        m_count = q.next() ? q.value(0).toInt() : 0;
-        q.finish();
-        if (m_fields.count(QStringLiteral("f_id")) == 1) {
+        // One pass over the rows gives the count, the highest key and the
+        // footer figures; a footer expression the statement cannot take is
+        // left to aggregates(), which reports it to its caller.
+        const bool keyed = m_fields.count(QStringLiteral("f_id")) == 1;
+        QStringList exprs{QStringLiteral("count(*)")};
+        if (keyed)
+            exprs << QStringLiteral("max(f_id)");
+        const qsizetype own = exprs.size();
+        QVariantList values;
+        try {
+            values = runAggregates(exprs + m_hint);
+        } catch (const DbError &) {
+            if (m_hint.isEmpty())
+                throw;
+            values = runAggregates(exprs);
+        }
+        m_count = values.value(0).toInt();
+        if (values.size() > own) {
+            m_hinted = m_hint;
+            m_hintedValues = values.mid(own);
+        }
+        if (keyed) {
             if (m_count <= kSnapshotRows && readKeys()) {
                 m_paging = Paging::ByKeys;
                 m_count = static_cast<int>(m_keys.size());
             } else {
                 m_keys = {};
-                if (!q.prepare(QStringLiteral("select max(f_id) from (") + withoutOrder(m_sql) +
-                               QLatin1Char(')')))
-                    throw DbError(q.lastError());
-                bindValues(q, m_binds);
-                execOrThrow(q);
-                m_ceiling = q.next() ? q.value(0).toLongLong() : 0;
+                m_ceiling = values.value(1).toLongLong();
                 m_paging = Paging::BelowCeiling;
             }
         }
@@ -320,6 +331,12 @@ bool ListQuery::locate(const QString &field, const QVariant &v) {
 }
 
 QVariantList ListQuery::aggregates(const QStringList &expressions) const {
+    if (m_open && !m_hinted.isEmpty() && expressions == m_hinted)
+        return m_hintedValues;
+    return runAggregates(expressions);
+}
+
+QVariantList ListQuery::runAggregates(const QStringList &expressions) const {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select ") + expressions.join(QLatin1Char(',')) +

@@ -67,6 +67,10 @@ class ListQuery : public QAbstractTableModel {
     // Aggregate expressions (for example "count(*)", "sum(f_xfje)") over the
     // rows of the statement, in one SQL statement. Throws DbError.
     QVariantList aggregates(const QStringList &expressions) const;
+    // The aggregate expressions a footer will ask for: computed at opening in
+    // the same pass as the row count, and then answered by aggregates()
+    // without reading the rows again, until the next opening.
+    void setAggregateHint(const QStringList &expressions) { m_hint = expressions; }
 
     // Streams every row in order without keeping them, for export and reports.
     void forEachRow(const std::function<void(const QSqlRecord &)> &fn) const;
@@ -100,6 +104,8 @@ class ListQuery : public QAbstractTableModel {
     bool readPage(int pageNo, QVector<QSqlRecord> *rows, QString *error) const;
     // Reads the statement's keys; false when they are not unique.
     bool readKeys();
+    // The aggregates over the statement's rows, in one statement.
+    QVariantList runAggregates(const QStringList &expressions) const;
     QSqlRecord withCalculated(const QSqlRecord &r) const;
 
     QString m_connection;
@@ -117,4 +123,7 @@ class ListQuery : public QAbstractTableModel {
     Paging m_paging = Paging::ByPosition;
     QVector<qint64> m_keys; // ByKeys: the rows' f_id as they stood at opening
     qint64 m_ceiling = 0;   // BelowCeiling: the highest f_id at opening
+    QStringList m_hint;
+    QStringList m_hinted;        // the hint computed at the last opening
+    QVariantList m_hintedValues; // and its values
 };

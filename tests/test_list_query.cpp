@@ -197,6 +197,34 @@ class TestListQuery : public QObject {
         fx.dm().Qxsjl->setCurrentRow(5);
         QCOMPARE(grid.view()->currentIndex().row(), 5);
     }
+
+    void footerFollowsTheRowsShown() {
+        // The footer sums the rows as they stood at opening, like the rows
+        // themselves; a refresh brings both up to date.
+        Fixture fx;
+        addRecords(fx, 3);
+        DataGrid grid;
+        grid.setList(fx.dm().Qxsjl);
+        grid.addColumn("消费金额", "f_xfje", DataGrid::money);
+        grid.addFooter("f_xfje", "sum(f_xfje)", DataGrid::money);
+        fx.dm().Qxsjl->open();
+        addRecords(fx, 2);
+        grid.updateFooter();
+        QCOMPARE(fx.dm().Qxsjl->rowCount(), 3);
+        QCOMPARE(grid.footerText("f_xfje"), QStringLiteral("0.30"));
+        fx.dm().Qxsjl->refresh();
+        grid.updateFooter();
+        QCOMPARE(fx.dm().Qxsjl->rowCount(), 5);
+        QCOMPARE(grid.footerText("f_xfje"), QStringLiteral("0.50"));
+
+        // A footer figure the statement cannot give does not keep the list
+        // from opening; the footer shows nothing for it.
+        DataGrid broken;
+        broken.setList(fx.dm().Qxsjl);
+        broken.addFooter("f_xfje", "sum(f_nosuch)", DataGrid::money);
+        fx.dm().Qxsjl->open();
+        QCOMPARE(fx.dm().Qxsjl->rowCount(), 5);
+    }
 };
 
 QTEST_MAIN(TestListQuery)

@@ -141,6 +141,7 @@ void DataGrid::setList(ListQuery *list) {
     m_list = list;
     m_columns->setList(list);
     if (m_list) {
+        m_list->setAggregateHint(footerExpressions());
         connect(m_list, &ListQuery::currentRowChanged, this, &DataGrid::syncSelection);
         // Rows that could not be read show empty: the operator is told why,
         // after the painting that asked for them.
@@ -163,6 +164,8 @@ void DataGrid::addFooter(const QString &field, const QString &aggregate, Formatt
     static_cast<QHBoxLayout *>(m_footer->layout())
         ->insertWidget(static_cast<int>(m_footers.size()) + (m_footerTitle ? 1 : 0), label);
     m_footers.append({field, aggregate, std::move(fmt), label});
+    if (m_list)
+        m_list->setAggregateHint(footerExpressions());
     m_footer->show();
 }
 
@@ -176,12 +179,17 @@ void DataGrid::setFooterTitle(const QString &text) {
     m_footer->show();
 }
 
-void DataGrid::updateFooter() {
-    if (m_footers.isEmpty())
-        return;
+QStringList DataGrid::footerExpressions() const {
     QStringList exprs;
     for (const auto &f : m_footers)
         exprs << f.aggregate;
+    return exprs;
+}
+
+void DataGrid::updateFooter() {
+    if (m_footers.isEmpty())
+        return;
+    const QStringList exprs = footerExpressions();
     QVariantList values;
     if (m_list && m_list->isOpen()) {
         try {

@@ -55,6 +55,7 @@ class DataGrid : public QWidget {
   private:
     class Columns;
     void syncSelection(int row);
+    QStringList footerExpressions() const;
 
     QPointer<ListQuery> m_list;
     Columns *m_columns;
