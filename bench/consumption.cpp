@@ -5,6 +5,7 @@
 //   bench_consumption [database]   (default /tmp/bench.mdb; created with
 //                                   100000 demo cards when missing)
 
+#include "bench/bench_support.h"
 #include "core/data_module.h"
 #include "db/engine.h"
 #include "db/seed.h"
@@ -27,29 +28,6 @@
 #include <vector>
 
 namespace {
-
-// A platform that shows nothing and prints nowhere, so the screen runs
-// without blocking; it counts the messages for a sanity check.
-class QuietPlatform : public Platform {
-  public:
-    void error(QWidget *, const QString &t) override { last = t, ++errors; }
-    void information(QWidget *, const QString &t) override { last = t; }
-    bool question(QWidget *, const QString &) override { return true; }
-    void plain(QWidget *, const QString &t) override { last = t, ++errors; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    std::unique_ptr<TextPrintJob> textPrintJob() override { return nullptr; }
-    bool hasSpreadsheetApp() override { return false; }
-    bool openWorkbook(const QString &) override { return false; }
-    void showReport(QWidget *, const Report &) override {}
-    QDate today() override { return QDate::currentDate(); }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-    void pause(int) override {}
-    QRect workArea() override { return QRect(0, 0, 1280, 1000); }
-    QString last;
-    int errors = 0;
-};
 
 struct Figures {
     double median = 0, mean = 0, worst = 0;
@@ -118,38 +96,9 @@ int main(int argc, char *argv[]) {
     const QString path =
         QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
             .absoluteFilePath();
-    if (!QFileInfo::exists(path)) {
-        std::printf("creating %s with 100000 demo cards ...\n", qPrintable(path));
-        QString why;
-        if (!db::createNewDatabase(path, &why) ||
-            !db::addDemoData(path, 100000, QDate::currentDate(), &why)) {
-            std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-            return 1;
-        }
-    }
-    // The data module opens hygl.mdb of its program directory: a directory
-    // beside the file with a hard link to it.
-    QTemporaryDir dir(QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX"));
-    const QString linked = dir.path() + QStringLiteral("/hygl.mdb");
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(linked).constData()) != 0) {
-        std::perror("link");
-        return 1;
-    }
-    TDM dm(dir.path());
-    setDM(&dm);
-    if (!dm.DataModuleCreate()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
-    dm.session.czybh = kAdministrator;
-
+    BenchDatabase bench(path);
     // The bare side: its own connection with the same settings.
-    const QString bareName = QStringLiteral("bench-bare");
-    if (!db::openDatabase(bareName, linked)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
-    QSqlDatabase bare = QSqlDatabase::database(bareName);
+    QSqlDatabase bare = bench.bare();
 
     // Sample cards: points cards with status "正常", and one member name
     // that matches exactly one card.

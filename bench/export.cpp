@@ -6,6 +6,7 @@
 //   bench_export [database]   (default /tmp/bench.mdb; created with 100000
 //                              demo cards when missing)
 
+#include "bench/bench_support.h"
 #include "core/data_module.h"
 #include "db/engine.h"
 #include "db/seed.h"
@@ -28,52 +29,6 @@
 #include <xlsxwriter.h>
 
 namespace {
-
-// Shows nothing; "opens" a workbook by keeping its path.
-class QuietPlatform : public Platform {
-  public:
-    void error(QWidget *, const QString &t) override { last = t; }
-    void information(QWidget *, const QString &t) override { last = t; }
-    bool question(QWidget *, const QString &) override { return true; }
-    void plain(QWidget *, const QString &t) override { last = t; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    std::unique_ptr<TextPrintJob> textPrintJob() override { return nullptr; }
-    bool hasSpreadsheetApp() override { return true; }
-    bool openWorkbook(const QString &path) override {
-        opened = path;
-        return true;
-    }
-    QDate today() override { return QDate::currentDate(); }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-    void pause(int) override {}
-    QRect workArea() override { return QRect(0, 0, 1280, 1000); }
-    void showReport(QWidget *, const Report &) override {}
-    QString last;
-    QString opened;
-};
-
-// Resident and peak memory of this process in kB.
-std::pair<long, long> memoryKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    long rss = 0, hwm = 0;
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                rss = line.mid(6).trimmed().split(' ').first().toLong();
-            if (line.startsWith("VmHWM:"))
-                hwm = line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    return {rss, hwm};
-}
-
-// Sets the peak back to the current resident size (Linux).
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // One cell of the bare write: a number, or a text with or without "@".
 struct Cell {
@@ -135,34 +90,14 @@ int main(int argc, char *argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QuietPlatform quiet;
+    quiet.spreadsheetApp = true;
     setPlatform(&quiet);
 
     const QString path =
         QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
             .absoluteFilePath();
-    if (!QFileInfo::exists(path)) {
-        std::printf("creating %s with 100000 demo cards ...\n", qPrintable(path));
-        QString why;
-        if (!db::createNewDatabase(path, &why) ||
-            !db::addDemoData(path, 100000, QDate::currentDate(), &why)) {
-            std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-            return 1;
-        }
-    }
-    // The data module opens hygl.mdb of its program directory: a directory
-    // beside the file with a hard link to it.
-    QTemporaryDir dir(QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX"));
-    const QString linked = dir.path() + QStringLiteral("/hygl.mdb");
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(linked).constData()) != 0) {
-        std::perror("link");
-        return 1;
-    }
-    TDM dm(dir.path());
-    setDM(&dm);
-    if (!dm.DataModuleCreate()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
+    BenchDatabase bench(path);
+    TDM &dm = bench.dm();
 
     const QString statement = QStringLiteral(
         "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a "
@@ -223,7 +158,7 @@ int main(int argc, char *argv[]) {
             }
     }
 
-    const QString barePath = dir.path() + QStringLiteral("/bare.xlsx");
+    const QString barePath = bench.dir() + QStringLiteral("/bare.xlsx");
     std::vector<double> ours, bare;
     for (int i = 0; i < 3; ++i) {
         ours.push_back(timeExport());

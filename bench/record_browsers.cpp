@@ -5,6 +5,7 @@
 //   bench_record_browsers [database]   (default /tmp/bench.mdb; created with
 //                                       100000 demo cards when missing)
 
+#include "bench/bench_support.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
 #include "db/engine.h"
@@ -36,27 +37,13 @@
 
 namespace {
 
-// A platform that shows nothing, so the screens run without blocking.
-class QuietPlatform : public Platform {
+// Pins today to the busiest day of the records, so that the screens'
+// default selections show it.
+class PinnedPlatform : public QuietPlatform {
   public:
-    void error(QWidget *, const QString &t) override { last = t, ++errors; }
-    void information(QWidget *, const QString &t) override { last = t; }
-    bool question(QWidget *, const QString &) override { return true; }
-    void plain(QWidget *, const QString &t) override { last = t, ++errors; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    std::unique_ptr<TextPrintJob> textPrintJob() override { return nullptr; }
-    bool hasSpreadsheetApp() override { return false; }
-    bool openWorkbook(const QString &) override { return false; }
-    void showReport(QWidget *, const Report &) override {}
     QDate today() override { return day; }
     QDateTime now() override { return QDateTime(day, QTime(12, 0)); }
-    void pause(int) override {}
-    QRect workArea() override { return QRect(0, 0, 1280, 1000); }
     QDate day = QDate::currentDate();
-    QString last;
-    int errors = 0;
 };
 
 double median(std::vector<double> ms) {
@@ -127,42 +114,15 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QuietPlatform quiet;
+    PinnedPlatform quiet;
     setPlatform(&quiet);
 
     const QString path =
         QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
             .absoluteFilePath();
-    if (!QFileInfo::exists(path)) {
-        std::printf("creating %s with 100000 demo cards ...\n", qPrintable(path));
-        QString why;
-        if (!db::createNewDatabase(path, &why) ||
-            !db::addDemoData(path, 100000, QDate::currentDate(), &why)) {
-            std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-            return 1;
-        }
-    }
-    // The data module opens hygl.mdb of its program directory: a directory
-    // beside the file with a hard link to it.
-    QTemporaryDir dir(QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX"));
-    const QString linked = dir.path() + QStringLiteral("/hygl.mdb");
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(linked).constData()) != 0) {
-        std::perror("link");
-        return 1;
-    }
-    TDM dm(dir.path());
-    setDM(&dm);
-    if (!dm.DataModuleCreate()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
-    dm.session.czybh = kAdministrator;
-    const QString bareName = QStringLiteral("bench-bare");
-    if (!db::openDatabase(bareName, linked)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
-    QSqlDatabase bare = QSqlDatabase::database(bareName);
+    BenchDatabase bench(path);
+    TDM &dm = bench.dm();
+    QSqlDatabase bare = bench.bare();
 
     // The busiest day and the card with the most records.
     QString busiestCard;

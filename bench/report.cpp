@@ -4,6 +4,7 @@
 //
 //   bench_report [DIR]   (DIR holds hygl.mdb; made with --demo 100000 when missing)
 
+#include "bench/bench_support.h"
 #include "core/data_module.h"
 #include "db/seed.h"
 #include "ui/report_engine.h"
@@ -18,31 +19,6 @@
 #include <QWindow>
 #include <cstdio>
 #include <ctime>
-
-namespace {
-
-// Resident and peak memory of this process in kB.
-QPair<long, long> memoryKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    long rss = 0, hwm = 0;
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                rss = line.mid(6).trimmed().split(' ').first().toLong();
-            if (line.startsWith("VmHWM:"))
-                hwm = line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    return {rss, hwm};
-}
-
-// Starts the peak figure of /proc/self/status afresh from the resident size.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,0 +1,122 @@
+#pragma once
+// What the benchmarks share: a platform that shows nothing, the large
+// database opened by a data module, and this process's memory figures.
+
+#include "core/data_module.h"
+#include "db/engine.h"
+#include "db/seed.h"
+#include "ui/platform.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRect>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+#include <utility>
+
+// A platform that shows nothing and prints nowhere, so the screens run
+// without blocking; it keeps the last message and counts the refusals. A
+// workbook is "opened" by keeping its path.
+class QuietPlatform : public Platform {
+  public:
+    void error(QWidget *, const QString &t) override { last = t, ++errors; }
+    void information(QWidget *, const QString &t) override { last = t; }
+    bool question(QWidget *, const QString &) override { return true; }
+    void plain(QWidget *, const QString &t) override { last = t, ++errors; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
+    std::unique_ptr<TextPrintJob> textPrintJob() override { return nullptr; }
+    bool hasSpreadsheetApp() override { return spreadsheetApp; }
+    bool openWorkbook(const QString &path) override {
+        opened = path;
+        return spreadsheetApp;
+    }
+    void showReport(QWidget *, const Report &) override {}
+    QDate today() override { return QDate::currentDate(); }
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+    void pause(int) override {}
+    QRect workArea() override { return QRect(0, 0, 1280, 1000); }
+
+    bool spreadsheetApp = false;
+    QString last;
+    QString opened;
+    int errors = 0;
+};
+
+// The benchmark database at `path` (created with 100,000 demo cards when
+// missing), opened by a data module: the data module opens hygl.mdb of its
+// program directory, so a temporary directory beside the file holds a hard
+// link to it. A failure ends the benchmark.
+class BenchDatabase {
+  public:
+    explicit BenchDatabase(const QString &path)
+        : m_dir(QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX")) {
+        if (!QFileInfo::exists(path)) {
+            std::printf("creating %s with 100000 demo cards ...\n", qPrintable(path));
+            QString why;
+            if (!db::createNewDatabase(path, &why) ||
+                !db::addDemoData(path, 100000, QDate::currentDate(), &why))
+                fail(why);
+        }
+        m_linked = m_dir.path() + QStringLiteral("/hygl.mdb");
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(m_linked).constData()) !=
+            0) {
+            std::perror("link");
+            std::exit(1);
+        }
+        m_dm = std::make_unique<TDM>(m_dir.path());
+        setDM(m_dm.get());
+        if (!m_dm->DataModuleCreate())
+            fail(QStringLiteral("cannot open ") + path);
+        m_dm->session.czybh = kAdministrator;
+    }
+
+    TDM &dm() { return *m_dm; }
+    // The temporary program directory, removed at the end of the run.
+    QString dir() const { return m_dir.path(); }
+
+    // A connection of its own with the same settings, for the bare statements.
+    QSqlDatabase bare() {
+        const QString name = QStringLiteral("bench-bare");
+        if (!QSqlDatabase::contains(name) && !db::openDatabase(name, m_linked))
+            fail(QStringLiteral("cannot open ") + m_linked);
+        return QSqlDatabase::database(name);
+    }
+
+  private:
+    [[noreturn]] static void fail(const QString &why) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        std::exit(1);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_linked;
+    std::unique_ptr<TDM> m_dm;
+};
+
+// Resident and peak memory of this process in kB.
+inline std::pair<long, long> memoryKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    long rss = 0, hwm = 0;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                rss = line.mid(6).trimmed().split(' ').first().toLong();
+            if (line.startsWith("VmHWM:"))
+                hwm = line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    return {rss, hwm};
+}
+
+// Sets the peak back to the current resident size (Linux).
+inline void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
