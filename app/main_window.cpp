@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "admin/operators_screen.h"
+#include "admin/password_change.h"
 #include "app/about_box.h"
 #include "app/exit_backup.h"
 #include "cards/card_issue_screen.h"
@@ -193,8 +195,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
             m_xtcs = new TFxtcs(this);
         m_xtcs->exec();
     });
-    addEntry(SpeedButton17, G::Administrator, perm, {});
-    addEntry(SpeedButton18, G::None, perm, {});
+    addEntry(SpeedButton17, G::Administrator, perm, [] { Fczyxx()->exec(); });
+    addEntry(SpeedButton18, G::None, perm, [] { Fxgmm()->exec(); });
     addEntry(SpeedButton19, G::Permission, QStringLiteral("数据维护"), {});
     addEntry(SpeedButton13, G::None, perm, [this] {
         if (!m_about)
