@@ -28,7 +28,7 @@ TFczybj::TFczybj(QWidget *parent) : QDialog(parent) {
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttonRow({XPButton1, XPButton2}));
-    lay->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(sizeHint());
 
     connect(XPButton1, &QPushButton::clicked, this, &TFczybj::XPButton1Click);
     connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);

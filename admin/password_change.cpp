@@ -40,7 +40,7 @@ TFxgmm::TFxgmm(QWidget *parent) : QDialog(parent) {
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttonRow({XPButton5, XPButton6}));
-    lay->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(sizeHint());
 
     Edit3->installEventFilter(this);
     connect(XPButton5, &QPushButton::clicked, this, &TFxgmm::XPButton5Click);
