@@ -84,7 +84,7 @@ bool editOperator(QPushButton *button, const QString &bh, const QString &mc, con
     });
     button->click();
     if (!reached)
-        qWarning("the edit dialog was not shown");
+        QTest::qFail("the edit dialog was not shown", __FILE__, __LINE__);
     return stayed;
 }
 
