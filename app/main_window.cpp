@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include "admin/data_maintenance.h"
 #include "admin/operators_screen.h"
 #include "admin/password_change.h"
+#include "admin/system_parameters.h"
 #include "app/about_box.h"
 #include "app/exit_backup.h"
 #include "cards/card_issue_screen.h"
@@ -197,14 +199,14 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     });
     addEntry(SpeedButton17, G::Administrator, perm, [] { Fczyxx()->exec(); });
     addEntry(SpeedButton18, G::None, perm, [] { Fxgmm()->exec(); });
-    addEntry(SpeedButton19, G::Permission, QStringLiteral("数据维护"), {});
+    addEntry(SpeedButton19, G::Permission, QStringLiteral("数据维护"), [] { Fsjwh()->exec(); });
     addEntry(SpeedButton13, G::None, perm, [this] {
         if (!m_about)
             m_about = new TFabout(this);
         m_about->exec();
     });
     addEntry(SpeedButton23, G::Administrator, perm, [] { Fxtsz()->exec(); });
-    addEntry(SpeedButton25, G::None, perm, {});
+    addEntry(SpeedButton25, G::None, perm, [] { Fxtcs1()->exec(); });
 
     qApp->installEventFilter(this);
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "admin/system_parameters.h"
 #include "app/login_window.h"
 #include "app/main_window.h"
 #include "cards/card_picker.h"
@@ -33,6 +34,7 @@ bool Program::start(const QString &programDir) {
         return false;
     }
     m_login = std::make_unique<TFlogin>();
+    Fxtcs1();
     Fselkp();
     QObject::connect(m_login.get(), &TFlogin::finishedLogin, m_main.get(), [this](bool loggedIn) {
         if (loggedIn)

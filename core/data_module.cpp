@@ -114,8 +114,8 @@ void TDM::closeConnection() {
     }
 }
 
-bool TDM::reopen() {
-    if (!db::openDatabase(m_connName, databasePath()))
+bool TDM::reopen(QString *why) {
+    if (!db::openDatabase(m_connName, databasePath(), why))
         return false;
     Qry = QSqlQuery(Conn());
     Qry1 = QSqlQuery(Conn());

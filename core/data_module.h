@@ -46,9 +46,10 @@ public:
     QString connectionName() const { return m_connName; }
     bool isConnected() const;
     // Closes every query of the connection and the connection itself, for
-    // work on the database file; reopen() opens it again.
+    // work on the database file; reopen() opens it again (false, with the
+    // reason in *why when given, when the file cannot be opened).
     void closeConnection();
-    bool reopen();
+    bool reopen(QString *why = nullptr);
 
     // Puts the statement into q with the bound values and either opens it
     // (rows then read with q.next()) or executes it. Throws DbError.

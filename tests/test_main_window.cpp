@@ -147,6 +147,8 @@ private slots:
         QTest::newRow("renewal") << "SpeedButton9" << "Fhykxf";
         QTest::newRow("loss report") << "SpeedButton10" << "Fhykgs";
         QTest::newRow("points exchange") << "SpeedButton14" << "Fhykdh";
+        QTest::newRow("data maintenance") << "SpeedButton19" << "Fsjwh";
+        QTest::newRow("system parameters") << "SpeedButton25" << "Fxtcs1";
     }
     void cardEntriesOpenTheirDialogs() {
         QFETCH(QString, button);

@@ -143,6 +143,12 @@ void DataGrid::setList(ListQuery *list) {
     if (m_list) {
         m_list->setAggregateHint(footerExpressions());
         connect(m_list, &ListQuery::currentRowChanged, this, &DataGrid::syncSelection);
+        // A list closed under the grid (the connection closed for a backup
+        // or restore) shows no figures of the rows it no longer has.
+        connect(m_list, &QAbstractItemModel::modelReset, this, [this] {
+            if (!m_list->isOpen())
+                updateFooter();
+        });
         // Rows that could not be read show empty: the operator is told why,
         // after the painting that asked for them.
         connect(
