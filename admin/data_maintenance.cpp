@@ -71,7 +71,9 @@ TFsjwh::TFsjwh(QWidget *parent) : QDialog(parent) {
     layout->addWidget(fileGroup(QStringLiteral(" 数据恢复 "),
                                 QStringLiteral("用备份数据把系统恢复到备份时的状态！"), Edit2,
                                 SpeedButton2, XPButton1));
-    setMinimumWidth(460);
+    // Room for a whole path; the window takes its fixed size from its layout.
+    Edit1->setMinimumWidth(320);
+    Edit2->setMinimumWidth(320);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TFsjwh::SpeedButton1Click);

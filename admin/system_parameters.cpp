@@ -43,7 +43,8 @@ TFxtcs1::TFxtcs1(QWidget *parent) : QDialog(parent) {
     layout->addLayout(folderRow);
     layout->addWidget(CheckBox1);
     layout->addLayout(buttonRow({XPButton1, XPButton2}));
-    setMinimumWidth(420);
+    // Room for a whole path; the window takes its fixed size from its layout.
+    Ewz1->setMinimumWidth(320);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(SpeedButton2, &QPushButton::clicked, this, &TFxtcs1::SpeedButton2Click);
