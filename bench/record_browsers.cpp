@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,14 +53,21 @@ double median(std::vector<double> ms) {
 }
 
 // Runs the screen's operation and the bare one n times each, taking turns so
-// that both see the same caches. Median milliseconds of each.
+// that both see the same caches. Median milliseconds of each. The screen's
+// time ends with the first row of its grid read (the first page of rows);
+// painting the previous result happens before the timer starts, since the
+// bare statements paint nothing either.
 std::pair<double, double> timeBoth(int n, const std::function<void()> &screen,
-                                   const std::function<void()> &bare) {
+                                   const std::function<void()> &bare,
+                                   QAbstractItemView *view = nullptr) {
     std::vector<double> a, b;
     QElapsedTimer t;
     for (int i = 0; i < n; ++i) {
+        QApplication::processEvents();
         t.start();
         screen();
+        if (view)
+            view->model()->index(0, 0).data();
         a.push_back(t.nsecsElapsed() / 1e6);
         t.start();
         bare();
@@ -80,12 +88,15 @@ void check(bool ok, const QSqlQuery &q) {
     }
 }
 
-// Runs a statement and reads up to `rows` rows (all when negative).
+// Runs a statement and reads every column of up to `rows` rows (all when
+// negative), as a grid showing them must.
 void readRows(QSqlQuery &q, const QVariantMap &binds, int rows) {
     bindValues(q, binds);
     check(q.exec(), q);
+    const int columns = q.record().count();
     for (int i = 0; (rows < 0 || i < rows) && q.next(); ++i)
-        q.value(0);
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
     q.finish();
 }
 
@@ -168,7 +179,7 @@ int main(int argc, char *argv[]) {
     report("default selection (a day)",
            timeBoth(
                n, [&] { screen->FormShow(); },
-               [&] { bareList(kSales + QStringLiteral("f_rq=:day"), day); }),
+               [&] { bareList(kSales + QStringLiteral("f_rq=:day"), day); }, view),
            "bare count+sum+40 rows");
     std::printf("%34s %d rows, footer %s\n", "", screen->list()->recordCount(),
                 qPrintable(screen->RzDBGrid1->footerText(QStringLiteral("f_xfje"))));
@@ -201,7 +212,8 @@ int main(int argc, char *argv[]) {
                    bareList(kSales + QStringLiteral("f_rq>=:a and f_rq<=:b"),
                             {{QStringLiteral("a"), dateText(monthStart)},
                              {QStringLiteral("b"), dateText(monthEnd)}});
-               }),
+               },
+               view),
            "bare count+sum+40 rows");
     report("",
            timeBoth(
@@ -213,7 +225,8 @@ int main(int argc, char *argv[]) {
                [&] {
                    bareList(kSales + QStringLiteral("f_rq like :m"),
                             {{QStringLiteral("m"), monthKey + QLatin1Char('%')}});
-               }),
+               },
+               view),
            "month as a like, same reads");
     std::printf("%34s %d rows, footer %s\n", "", screen->list()->recordCount(),
                 qPrintable(screen->RzDBGrid1->footerText(QStringLiteral("f_xfje"))));
@@ -230,7 +243,8 @@ int main(int argc, char *argv[]) {
                    QSqlQuery c(bare);
                    c.prepare(QStringLiteral("select count(*),sum(f_xfje) from d_xsjl"));
                    readRows(c, {}, 1);
-               }),
+               },
+               view),
            "bare count and sum");
     std::printf("%34s %d rows, footer %s\n", "", screen->list()->recordCount(),
                 qPrintable(screen->RzDBGrid1->footerText(QStringLiteral("f_xfje"))));
@@ -272,7 +286,8 @@ int main(int argc, char *argv[]) {
         "card list: default",
         timeBoth(
             n, [&] { cards->FormShow(); },
-            [&] { bareCards(QStringLiteral("f_flag='正常'"), QStringLiteral("sum(f_syje)"), {}); }),
+            [&] { bareCards(QStringLiteral("f_flag='正常'"), QStringLiteral("sum(f_syje)"), {}); },
+            cards->RzDBGrid1->view()),
         "bare count+sum+40 rows");
     std::printf("%34s %d rows\n", "", cards->list()->recordCount());
     report("card list: query of a year",
@@ -285,7 +300,8 @@ int main(int argc, char *argv[]) {
                [&] {
                    bareCards(QStringLiteral("a.f_blrq>=:a and a.f_blrq<=:b"),
                              QStringLiteral("sum(f_syje)"), year);
-               }),
+               },
+               cards->RzDBGrid1->view()),
            "bare count+sum+40 rows");
     std::printf("%34s %d rows\n", "", cards->list()->recordCount());
     cards->hide();
@@ -295,7 +311,8 @@ int main(int argc, char *argv[]) {
     report("lost-card list: default",
            timeBoth(
                n, [&] { lost->FormShow(); },
-               [&] { bareCards(QStringLiteral("f_flag='挂失'"), lostSums, {}); }),
+               [&] { bareCards(QStringLiteral("f_flag='挂失'"), lostSums, {}); },
+               lost->RzDBGrid1->view()),
            "bare count+sums+40 rows");
     std::printf("%34s %d rows\n", "", lost->list()->recordCount());
     const QVariantMap lossYear{
@@ -311,7 +328,8 @@ int main(int argc, char *argv[]) {
                [&] {
                    bareCards(QStringLiteral("f_flag='挂失' and a.f_gssj>=:a and a.f_gssj<=:b"),
                              lostSums, lossYear);
-               }),
+               },
+               lost->RzDBGrid1->view()),
            "bare count+sums+40 rows");
     std::printf("%34s %d rows\n", "", lost->list()->recordCount());
 

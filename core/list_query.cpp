@@ -67,6 +67,9 @@ void ListQuery::open() {
     beginResetModel();
     m_pages.clear();
     m_pageOrder.clear();
+    m_keyBlocks.clear();
+    m_keyBlockOrder.clear();
+    m_keysUnique = true;
     m_open = false;
     m_count = 0;
     m_current = -1;
@@ -88,34 +91,29 @@ void ListQuery::open() {
         for (int i = 0; i < rec.count(); ++i)
             m_fields << rec.fieldName(i);
         q.finish();
-        // One pass over the rows gives the count, the highest key and the
-        // footer figures; a footer expression the statement cannot take is
-        // left to aggregates(), which reports it to its caller.
-        const bool keyed = m_fields.count(QStringLiteral("f_id")) == 1;
-        QStringList exprs{QStringLiteral("count(*)")};
-        if (keyed)
-            exprs << QStringLiteral("max(f_id)");
-        const qsizetype own = exprs.size();
+        // One pass over the rows gives the count and the footer figures; a
+        // footer expression the statement cannot take is left to
+        // aggregates(), which reports it to its caller.
         QVariantList values;
         try {
-            values = runAggregates(exprs + m_hint);
+            values = runAggregates(QStringList{QStringLiteral("count(*)")} + m_hint);
         } catch (const DbError &) {
             if (m_hint.isEmpty())
                 throw;
-            values = runAggregates(exprs);
+            values = runAggregates({QStringLiteral("count(*)")});
         }
         m_count = values.value(0).toInt();
-        if (values.size() > own) {
+        if (values.size() > 1) {
             m_hinted = m_hint;
-            m_hintedValues = values.mid(own);
+            m_hintedValues = values.mid(1);
         }
-        if (keyed) {
+        if (m_fields.count(QStringLiteral("f_id")) == 1) {
             if (m_count <= kSnapshotRows && readKeys()) {
                 m_paging = Paging::ByKeys;
                 m_count = static_cast<int>(m_keys.size());
             } else {
                 m_keys = {};
-                m_ceiling = values.value(1).toLongLong();
+                m_ceiling = highestKey();
                 m_paging = Paging::BelowCeiling;
             }
         }
@@ -161,6 +159,16 @@ bool ListQuery::readKeys() {
     return true;
 }
 
+qint64 ListQuery::highestKey() const {
+    // Every f_id is an AUTOINCREMENT key, so no row has a larger one than the
+    // largest number the tables have handed out. Reading that number costs
+    // nothing, where max(f_id) over a long list would read every row again.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    execOrThrow(q, QStringLiteral("select max(seq) from sqlite_sequence"));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 void ListQuery::refresh() {
     const int keep = m_current;
     open();
@@ -178,6 +186,8 @@ void ListQuery::close() {
     m_fields.clear();
     m_pages.clear();
     m_pageOrder.clear();
+    m_keyBlocks.clear();
+    m_keyBlockOrder.clear();
     m_paging = Paging::ByPosition;
     m_keys = {};
     endResetModel();
@@ -226,42 +236,26 @@ const QVector<QSqlRecord> &ListQuery::page(int pageNo) const {
 }
 
 bool ListQuery::readPage(int pageNo, QVector<QSqlRecord> *rows, QString *error) const {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
     const int first = pageNo * kPageSize;
     const int n = qMin(kPageSize, m_count - first);
-    if (m_paging == Paging::ByKeys) {
-        // The page's rows by their keys, put back into the order of the
-        // snapshot; a key without a row (deleted meanwhile) shows empty.
-        QStringList names;
-        for (int i = 0; i < n; ++i)
-            names << QStringLiteral(":lq_k%1").arg(i);
-        if (!q.prepare(QStringLiteral("select * from (") + m_sql +
-                       QStringLiteral(") where f_id in (") + names.join(QLatin1Char(',')) +
-                       QLatin1Char(')'))) {
-            *error = q.lastError().text();
+    if (m_paging == Paging::ByKeys)
+        return readRowsByKeys(m_keys.mid(first, n), rows, error);
+    if (m_paging == Paging::BelowCeiling && m_keysUnique) {
+        const QVector<qint64> *keys = keyBlock(first / kKeyBlock, error);
+        if (!keys)
             return false;
-        }
-        bindValues(q, m_binds);
-        for (int i = 0; i < n; ++i)
-            q.bindValue(names.at(i), m_keys.at(first + i));
-        if (!q.exec()) {
-            *error = q.lastError().text();
+        if (readRowsByKeys(keys->mid(first % kKeyBlock, n), rows, error))
+            return true;
+        if (m_keysUnique)
             return false;
-        }
-        QHash<qint64, QSqlRecord> byKey;
-        while (q.next()) {
-            const QSqlRecord r = q.record();
-            byKey.insert(r.value(QStringLiteral("f_id")).toLongLong(), withCalculated(r));
-        }
-        rows->reserve(n);
-        for (int i = 0; i < n; ++i)
-            rows->append(byKey.value(m_keys.at(first + i)));
-        return true;
+        // Two rows share a key (a union of tables): read rows by position.
+        rows->clear();
     }
     const bool ceiling = m_paging == Paging::BelowCeiling;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
     if (!q.prepare(ceiling ? QStringLiteral("select * from (") + m_sql +
-                                 QStringLiteral(") where f_id<=:lq_ceiling limit :lq_limit "
+                                 QStringLiteral(") where +f_id<=:lq_ceiling limit :lq_limit "
                                                 "offset :lq_offset")
                            : m_sql + QStringLiteral(" limit :lq_limit offset :lq_offset"))) {
         *error = q.lastError().text();
@@ -279,6 +273,82 @@ bool ListQuery::readPage(int pageNo, QVector<QSqlRecord> *rows, QString *error) 
     rows->reserve(n);
     while (q.next())
         rows->append(withCalculated(q.record()));
+    return true;
+}
+
+const QVector<qint64> *ListQuery::keyBlock(int blockNo, QString *error) const {
+    auto it = m_keyBlocks.find(blockNo);
+    if (it != m_keyBlocks.end())
+        return &*it;
+    // A block of keys from a statement that reads nothing else: a sorted
+    // list then sorts keys, not whole rows, and the pages of the block are
+    // read by their keys without stepping over the rows before them again.
+    // The unary plus keeps the engine from walking the whole table in key
+    // order to meet the ceiling instead of using the statement's own index.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select f_id from (") + m_sql +
+                   QStringLiteral(") where +f_id<=:lq_ceiling limit :lq_limit "
+                                  "offset :lq_offset"))) {
+        *error = q.lastError().text();
+        return nullptr;
+    }
+    bindValues(q, m_binds);
+    q.bindValue(QStringLiteral(":lq_ceiling"), m_ceiling);
+    q.bindValue(QStringLiteral(":lq_limit"), kKeyBlock);
+    q.bindValue(QStringLiteral(":lq_offset"), blockNo * kKeyBlock);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return nullptr;
+    }
+    QVector<qint64> keys;
+    keys.reserve(kKeyBlock);
+    while (q.next())
+        keys.append(q.value(0).toLongLong());
+    if (m_keyBlocks.size() >= kMaxKeyBlocks)
+        m_keyBlocks.remove(m_keyBlockOrder.takeFirst());
+    m_keyBlockOrder.append(blockNo);
+    return &*m_keyBlocks.insert(blockNo, keys);
+}
+
+bool ListQuery::readRowsByKeys(const QVector<qint64> &keys, QVector<QSqlRecord> *rows,
+                               QString *error) const {
+    // The rows of the keys, put back into the order of the keys; a key
+    // without a row (deleted meanwhile) shows empty. A key that two rows
+    // share marks the statement's keys as not unique and reads nothing.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    QStringList names;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        names << QStringLiteral(":lq_k%1").arg(i);
+    if (names.isEmpty())
+        names << QStringLiteral("null");
+    if (!q.prepare(QStringLiteral("select * from (") + m_sql + QStringLiteral(") where f_id in (") +
+                   names.join(QLatin1Char(',')) + QLatin1Char(')'))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bindValues(q, m_binds);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        q.bindValue(names.at(i), keys.at(i));
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    QHash<qint64, QSqlRecord> byKey;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        const qint64 key = r.value(QStringLiteral("f_id")).toLongLong();
+        if (byKey.contains(key)) {
+            m_keysUnique = false;
+            *error = QStringLiteral("repeated key %1").arg(key);
+            return false;
+        }
+        byKey.insert(key, withCalculated(r));
+    }
+    rows->reserve(keys.size());
+    for (const qint64 key : keys)
+        rows->append(byKey.value(key));
     return true;
 }
 

@@ -7,10 +7,11 @@
 // whose rows carry a unique f_id is listed from a snapshot of those keys:
 // rows written meanwhile by this or another till neither shift the list nor
 // show twice, new rows wait for the next refresh, and a row deleted meanwhile
-// shows empty. Beyond kSnapshotRows rows, where reading every key would slow
-// the opening, rows are paged by position below the highest f_id at opening,
-// which keeps new rows out (f_id only grows). Statements without f_id
-// (operators) are paged by position.
+// shows empty. Beyond kSnapshotRows rows, where reading every key would cost
+// more than counting the rows, rows are paged by position below the highest
+// key handed out at opening, which keeps new rows out (f_id only grows); a
+// row deleted meanwhile then moves the rows after it up by one. Statements
+// without f_id (operators) are paged by position.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -95,15 +96,26 @@ class ListQuery : public QAbstractTableModel {
     void pageReadFailed(const QString &error);
 
   private:
-    static constexpr int kPageSize = 256;
-    static constexpr int kMaxPages = 64;
-    static constexpr int kSnapshotRows = 200000;
+    // A page is about two screenfuls: reading its rows is most of the cost
+    // of showing a list.
+    static constexpr int kPageSize = 64;
+    static constexpr int kMaxPages = 256;
+    static constexpr int kKeyBlock = 1024; // a multiple of kPageSize
+    static constexpr int kMaxKeyBlocks = 64;
+    static constexpr int kSnapshotRows = 2000;
     enum class Paging { ByPosition, ByKeys, BelowCeiling };
 
     const QVector<QSqlRecord> &page(int pageNo) const;
     bool readPage(int pageNo, QVector<QSqlRecord> *rows, QString *error) const;
+    // BelowCeiling: the keys of rows blockNo*kKeyBlock onwards, read once
+    // and kept. Null with *error when they cannot be read.
+    const QVector<qint64> *keyBlock(int blockNo, QString *error) const;
+    bool readRowsByKeys(const QVector<qint64> &keys, QVector<QSqlRecord> *rows,
+                        QString *error) const;
     // Reads the statement's keys; false when they are not unique.
     bool readKeys();
+    // A key no row written before now exceeds. Throws DbError.
+    qint64 highestKey() const;
     // The aggregates over the statement's rows, in one statement.
     QVariantList runAggregates(const QStringList &expressions) const;
     QSqlRecord withCalculated(const QSqlRecord &r) const;
@@ -122,7 +134,10 @@ class ListQuery : public QAbstractTableModel {
     mutable bool m_readFailed = false;
     Paging m_paging = Paging::ByPosition;
     QVector<qint64> m_keys; // ByKeys: the rows' f_id as they stood at opening
-    qint64 m_ceiling = 0;   // BelowCeiling: the highest f_id at opening
+    qint64 m_ceiling = 0;   // BelowCeiling: the highest key handed out at opening
+    mutable QHash<int, QVector<qint64>> m_keyBlocks; // BelowCeiling: blocks of keys read
+    mutable QList<int> m_keyBlockOrder;
+    mutable bool m_keysUnique = true; // BelowCeiling: no two rows read shared a key
     QStringList m_hint;
     QStringList m_hinted;        // the hint computed at the last opening
     QVariantList m_hintedValues; // and its values

@@ -1,5 +1,6 @@
 #include "db/engine.h"
 
+#include "db/db_error.h"
 #include "db/private_connection.h"
 #include "db/schema.h"
 
@@ -67,7 +68,7 @@ OpenResult checkConnection(const QSqlDatabase &db, const QString &path, QString 
         return OpenResult::NotSqlite;
     }
     const int version = q.value(0).toInt();
-    if (appId != kApplicationId || version != kSchemaVersion) {
+    if (appId != kApplicationId || version < kOldestSchemaVersion || version > kSchemaVersion) {
         setWhy(why, QStringLiteral("不是本系统的数据库：%1").arg(path));
         return OpenResult::Foreign;
     }
@@ -162,6 +163,38 @@ bool beginWriting(const QSqlDatabase &db, QSqlError *error) {
     return false;
 }
 
+namespace {
+
+// Brings an older database to the current schema in one write transaction;
+// another program that upgraded it meanwhile leaves nothing to do.
+bool upgradeIfOlder(QSqlDatabase &db, const QString &path, QString *why) {
+    QSqlQuery q(db);
+    QSqlError error;
+    if (!q.exec(QStringLiteral("pragma user_version")) || !q.next())
+        error = q.lastError();
+    else if (q.value(0).toInt() == kSchemaVersion)
+        return true;
+    else if (beginWriting(db, &error)) {
+        try {
+            if (!q.exec(QStringLiteral("pragma user_version")) || !q.next())
+                throw DbError(q.lastError());
+            const int version = q.value(0).toInt();
+            q.finish();
+            if (version < kSchemaVersion)
+                upgradeSchema(db, version);
+            execOrThrow(q, QStringLiteral("commit"));
+            return true;
+        } catch (const DbError &e) {
+            error = e.error;
+            q.exec(QStringLiteral("rollback"));
+        }
+    }
+    setWhy(why, QStringLiteral("无法更新数据库 %1：%2").arg(path, error.databaseText()));
+    return false;
+}
+
+} // namespace
+
 bool openDatabase(const QString &connName, const QString &path, QString *why) {
     if (checkFile(path, why) != OpenResult::Ok)
         return false;
@@ -184,6 +217,8 @@ bool openDatabase(const QString &connName, const QString &path, QString *why) {
             if (!ok)
                 setWhy(why, QStringLiteral("无法设置数据库 %1：%2")
                                 .arg(path, q.lastError().databaseText()));
+            else
+                ok = upgradeIfOlder(db, path, why);
         }
         if (!ok)
             db.close();

@@ -115,20 +115,39 @@ const char *const kStatements[] = {
         f_czy text
     ) strict)",
 
-    // Where the screens search: card numbers, statuses, expiry dates, record
-    // dates, permissions and type codes.
-    "create index ix_kpxx_kmh on d_kpxx (f_kmh)",
-    "create index ix_kpxx_gqrq on d_kpxx (f_gqrq)",
-    "create index ix_kpxx_flag on d_kpxx (f_flag)",
-    "create index ix_xsjl_rq on d_xsjl (f_rq)",
-    "create index ix_xsjl_kmh on d_xsjl (f_kmh)",
-    "create index ix_xfjl_rq on d_xfjl (f_rq)",
-    "create index ix_xfjl_kmh on d_xfjl (f_kmh)",
-    "create index ix_jfjl_rq on d_jfjl (f_rq)",
-    "create index ix_jfjl_kmh on d_jfjl (f_kmh)",
-    "create index ix_czyqx_czybh on d_czyqx (f_czybh)",
-    "create index ix_kplx_bh on d_kplx (f_bh)",
 };
+
+// Where the screens search: card numbers, statuses, expiry, issue and loss
+// dates, record dates, permissions and type codes. A record-date index also
+// carries the key and the amount, so that a range of dates is counted,
+// summed and listed in key order from the index alone.
+const char *const kIndexes[] = {
+    "create index if not exists ix_kpxx_kmh on d_kpxx (f_kmh)",
+    "create index if not exists ix_kpxx_gqrq on d_kpxx (f_gqrq)",
+    "create index if not exists ix_kpxx_flag on d_kpxx (f_flag)",
+    "create index if not exists ix_kpxx_blrq on d_kpxx (f_blrq)",
+    "create index if not exists ix_kpxx_gssj on d_kpxx (f_gssj)",
+    "create index if not exists ix_xsjl_rq on d_xsjl (f_rq, f_id, f_xfje)",
+    "create index if not exists ix_xsjl_kmh on d_xsjl (f_kmh)",
+    "create index if not exists ix_xfjl_rq on d_xfjl (f_rq, f_id, f_xfje)",
+    "create index if not exists ix_xfjl_kmh on d_xfjl (f_kmh)",
+    "create index if not exists ix_jfjl_rq on d_jfjl (f_rq, f_id, f_xfje)",
+    "create index if not exists ix_jfjl_kmh on d_jfjl (f_kmh)",
+    "create index if not exists ix_czyqx_czybh on d_czyqx (f_czybh)",
+    "create index if not exists ix_kplx_bh on d_kplx (f_bh)",
+};
+
+// Version 1 indexed the record dates alone.
+const char *const kVersion1Indexes[] = {"drop index if exists ix_xsjl_rq",
+                                        "drop index if exists ix_xfjl_rq",
+                                        "drop index if exists ix_jfjl_rq"};
+
+void createIndexes(QSqlQuery &q) {
+    for (const char *sql : kIndexes)
+        execOrThrow(q, QString::fromUtf8(sql));
+    // Pragmas take no bound values; the number is our own constant.
+    execOrThrow(q, QStringLiteral("pragma user_version = %1").arg(kSchemaVersion));
+}
 
 } // namespace
 
@@ -139,9 +158,8 @@ void createSchema(QSqlDatabase &db) {
         QSqlQuery q(db);
         for (const char *sql : kStatements)
             execOrThrow(q, QString::fromUtf8(sql));
-        // Pragmas take no bound values; both numbers are our own constants.
         execOrThrow(q, QStringLiteral("pragma application_id = %1").arg(kApplicationId));
-        execOrThrow(q, QStringLiteral("pragma user_version = %1").arg(kSchemaVersion));
+        createIndexes(q);
     } catch (...) {
         db.rollback();
         throw;
@@ -151,6 +169,14 @@ void createSchema(QSqlDatabase &db) {
         db.rollback();
         throw DbError(e);
     }
+}
+
+void upgradeSchema(QSqlDatabase &db, int version) {
+    QSqlQuery q(db);
+    if (version < 2)
+        for (const char *sql : kVersion1Indexes)
+            execOrThrow(q, QString::fromUtf8(sql));
+    createIndexes(q);
 }
 
 } // namespace db

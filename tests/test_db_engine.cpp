@@ -65,6 +65,7 @@ class TestDbEngine : public QObject {
     void refusesWhatIsNotOurs_data();
     void refusesWhatIsNotOurs();
     void openSetsEngineOptions();
+    void upgradesAnOlderDatabase();
     void compactInto();
     void restoreFrom_data();
     void restoreFrom();
@@ -214,6 +215,39 @@ void TestDbEngine::openSetsEngineOptions() {
     QCOMPARE(o.value("pragma synchronous").toInt(), 2); // FULL
     QVERIFY(o.value("pragma busy_timeout").toInt() >= 1000);
     QCOMPARE(o.value("pragma application_id").toInt(), db::kApplicationId);
+}
+
+// A database of the first schema version (a backup made before its record
+// dates carried their amounts in the index) opens, keeps its rows and gets
+// the current indexes.
+void TestDbEngine::upgradesAnOlderDatabase() {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "v1");
+        d.setDatabaseName(path);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        for (const char *sql :
+             {"drop index ix_xsjl_rq", "drop index ix_kpxx_blrq", "drop index ix_kpxx_gssj",
+              "create index ix_xsjl_rq on d_xsjl (f_rq)",
+              "insert into d_xsjl(f_kmh,f_xfje,f_rq) values('007',9.5,'2024-05-01')",
+              "pragma user_version=1"})
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("v1");
+    QCOMPARE(int(db::verifyFile(path)), int(db::OpenResult::Ok));
+    Opened o(path);
+    QVERIFY(o.ok());
+    QCOMPARE(o.value("pragma user_version").toInt(), db::kSchemaVersion);
+    QCOMPARE(o.value("select group_concat(name) from pragma_index_info('ix_xsjl_rq')").toString(),
+             QStringLiteral("f_rq,f_id,f_xfje"));
+    QCOMPARE(o.value("select count(*) from sqlite_master where name in "
+                     "('ix_kpxx_blrq','ix_kpxx_gssj')")
+                 .toInt(),
+             2);
+    QCOMPARE(o.value("select f_xfje from d_xsjl where f_kmh='007'").toDouble(), 9.5);
 }
 
 void TestDbEngine::compactInto() {

@@ -154,6 +154,26 @@ class TestListQuery : public QObject {
         QCOMPARE(q->value(0, "f_kmh").toString(), QStringLiteral("K000000"));
     }
 
+    // A long union of two tables repeats keys: its rows are still listed
+    // once each, in the statement's order.
+    void longListWithRepeatedKeysShowsEveryRow() {
+        Fixture fx;
+        addRecords(fx, 1500);
+        fx.exec("insert into d_xfjl(f_rq,f_kmh,f_xfje) select f_rq,f_kmh,1 from d_xsjl");
+        ListQuery *q = fx.dm().Qls;
+        fx.dm().runQuery(q, "select f_id,f_kmh,'a' as src from d_xsjl union all "
+                            "select f_id,f_kmh,'b' as src from d_xfjl order by src,f_id");
+        QCOMPARE(q->recordCount(), 3000);
+        QSet<QString> seen;
+        for (int row = 0; row < 3000; ++row) {
+            const QString src = row < 1500 ? QStringLiteral("a") : QStringLiteral("b");
+            QCOMPARE(q->value(row, "src").toString(), src);
+            QCOMPARE(q->value(row, "f_kmh").toString(), QString::number(row % 1500));
+            seen.insert(src + q->value(row, "f_id").toString());
+        }
+        QCOMPARE(seen.size(), 3000);
+    }
+
     // A page that cannot be read is reported once, shows empty and is read
     // again next time rather than kept as rows that do not exist.
     void failedPageReadIsReported() {
