@@ -80,17 +80,24 @@ void ListQuery::open() {
     m_hinted.clear();
     m_hintedValues.clear();
     try {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.setForwardOnly(true);
-        // The statement itself with no rows gives the column names.
-        if (!q.prepare(QStringLiteral("select * from (") + m_sql + QStringLiteral(") limit 0")))
-            throw DbError(q.lastError());
-        bindValues(q, m_binds);
-        execOrThrow(q);
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            m_fields << rec.fieldName(i);
-        q.finish();
+        // The statement itself with no rows gives the column names; the
+        // same statement again (a refresh, a query with other values) has
+        // the same columns.
+        if (m_sql != m_probedSql) {
+            m_probedSql.clear();
+            m_probedFields.clear();
+            QSqlQuery q(QSqlDatabase::database(m_connection, false));
+            q.setForwardOnly(true);
+            if (!q.prepare(QStringLiteral("select * from (") + m_sql + QStringLiteral(") limit 0")))
+                throw DbError(q.lastError());
+            bindValues(q, m_binds);
+            execOrThrow(q);
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i)
+                m_probedFields << rec.fieldName(i);
+            m_probedSql = m_sql;
+        }
+        m_fields = m_probedFields;
         // One pass over the rows gives the count and the footer figures; a
         // footer expression the statement cannot take is left to
         // aggregates(), which reports it to its caller.
@@ -280,11 +287,14 @@ const QVector<qint64> *ListQuery::keyBlock(int blockNo, QString *error) const {
     auto it = m_keyBlocks.find(blockNo);
     if (it != m_keyBlocks.end())
         return &*it;
-    // A block of keys from a statement that reads nothing else: a sorted
-    // list then sorts keys, not whole rows, and the pages of the block are
-    // read by their keys without stepping over the rows before them again.
+    // The keys from a statement that reads nothing else: a sorted list then
+    // sorts keys, not whole rows, and the pages of a block are read by their
+    // keys without stepping over the rows before them again. The blocks on
+    // either side come along: stepping to a far position costs far more
+    // than the keys read there, and a screenful can straddle two blocks.
     // The unary plus keeps the engine from walking the whole table in key
     // order to meet the ceiling instead of using the statement's own index.
+    const int firstBlock = qMax(0, blockNo - 1);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select f_id from (") + m_sql +
@@ -295,20 +305,26 @@ const QVector<qint64> *ListQuery::keyBlock(int blockNo, QString *error) const {
     }
     bindValues(q, m_binds);
     q.bindValue(QStringLiteral(":lq_ceiling"), m_ceiling);
-    q.bindValue(QStringLiteral(":lq_limit"), kKeyBlock);
-    q.bindValue(QStringLiteral(":lq_offset"), blockNo * kKeyBlock);
+    q.bindValue(QStringLiteral(":lq_limit"), (blockNo + 2 - firstBlock) * kKeyBlock);
+    q.bindValue(QStringLiteral(":lq_offset"), firstBlock * kKeyBlock);
     if (!q.exec()) {
         *error = q.lastError().text();
         return nullptr;
     }
     QVector<qint64> keys;
-    keys.reserve(kKeyBlock);
-    while (q.next())
-        keys.append(q.value(0).toLongLong());
-    if (m_keyBlocks.size() >= kMaxKeyBlocks)
-        m_keyBlocks.remove(m_keyBlockOrder.takeFirst());
-    m_keyBlockOrder.append(blockNo);
-    return &*m_keyBlocks.insert(blockNo, keys);
+    for (int block = firstBlock; block <= blockNo + 1; ++block) {
+        keys.clear();
+        keys.reserve(kKeyBlock);
+        while (keys.size() < kKeyBlock && q.next())
+            keys.append(q.value(0).toLongLong());
+        if (m_keyBlocks.contains(block))
+            continue;
+        if (m_keyBlocks.size() >= kMaxKeyBlocks)
+            m_keyBlocks.remove(m_keyBlockOrder.takeFirst());
+        m_keyBlockOrder.append(block);
+        m_keyBlocks.insert(block, keys);
+    }
+    return &*m_keyBlocks.find(blockNo);
 }
 
 bool ListQuery::readRowsByKeys(const QVector<qint64> &keys, QVector<QSqlRecord> *rows,

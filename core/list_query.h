@@ -8,10 +8,13 @@
 // rows written meanwhile by this or another till neither shift the list nor
 // show twice, new rows wait for the next refresh, and a row deleted meanwhile
 // shows empty. Beyond kSnapshotRows rows, where reading every key would cost
-// more than counting the rows, rows are paged by position below the highest
-// key handed out at opening, which keeps new rows out (f_id only grows); a
-// row deleted meanwhile then moves the rows after it up by one. Statements
-// without f_id (operators) are paged by position.
+// more than counting the rows, keys are read by position in blocks as the
+// pages need them, below the largest key the tables had handed out at
+// opening. Rows written meanwhile then stay out as far as their keys exceed
+// that number (always in the table with the most rows), and a row deleted or
+// let in meanwhile moves the rows after it by one. A statement whose keys
+// repeat (a union of tables) and one without f_id (operators) are paged by
+// position.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -98,9 +101,9 @@ class ListQuery : public QAbstractTableModel {
   private:
     // A page is about two screenfuls: reading its rows is most of the cost
     // of showing a list.
-    static constexpr int kPageSize = 64;
-    static constexpr int kMaxPages = 256;
-    static constexpr int kKeyBlock = 1024; // a multiple of kPageSize
+    static constexpr int kPageSize = 32;
+    static constexpr int kMaxPages = 512;
+    static constexpr int kKeyBlock = 256; // a multiple of kPageSize
     static constexpr int kMaxKeyBlocks = 64;
     static constexpr int kSnapshotRows = 2000;
     enum class Paging { ByPosition, ByKeys, BelowCeiling };
@@ -128,6 +131,8 @@ class ListQuery : public QAbstractTableModel {
     int m_count = 0;
     int m_current = -1;
     QStringList m_fields;
+    QString m_probedSql;        // the last statement whose columns were read
+    QStringList m_probedFields; // and its columns
     QList<QPair<QString, Calculator>> m_calculated;
     mutable QHash<int, QVector<QSqlRecord>> m_pages;
     mutable QList<int> m_pageOrder;

@@ -118,7 +118,7 @@ const char *const kStatements[] = {
 };
 
 // Where the screens search: card numbers, statuses, expiry, issue and loss
-// dates, record dates, permissions and type codes. A record-date index also
+// dates (lost cards by their loss time), record dates, permissions and type codes. A record-date index also
 // carries the key and the amount, so that a range of dates is counted,
 // summed and listed in key order from the index alone.
 const char *const kIndexes[] = {
@@ -127,6 +127,7 @@ const char *const kIndexes[] = {
     "create index if not exists ix_kpxx_flag on d_kpxx (f_flag)",
     "create index if not exists ix_kpxx_blrq on d_kpxx (f_blrq)",
     "create index if not exists ix_kpxx_gssj on d_kpxx (f_gssj)",
+    "create index if not exists ix_kpxx_flag_gssj on d_kpxx (f_flag, f_gssj)",
     "create index if not exists ix_xsjl_rq on d_xsjl (f_rq, f_id, f_xfje)",
     "create index if not exists ix_xsjl_kmh on d_xsjl (f_kmh)",
     "create index if not exists ix_xfjl_rq on d_xfjl (f_rq, f_id, f_xfje)",
