@@ -99,8 +99,8 @@ class ListQuery : public QAbstractTableModel {
     void pageReadFailed(const QString &error);
 
   private:
-    // A page is about two screenfuls: reading its rows is most of the cost
-    // of showing a list.
+    // A page is about a screenful: reading its rows is most of the cost of
+    // showing a list.
     static constexpr int kPageSize = 32;
     static constexpr int kMaxPages = 512;
     static constexpr int kKeyBlock = 256; // a multiple of kPageSize

@@ -170,24 +170,26 @@ namespace {
 bool upgradeIfOlder(QSqlDatabase &db, const QString &path, QString *why) {
     QSqlQuery q(db);
     QSqlError error;
-    if (!q.exec(QStringLiteral("pragma user_version")) || !q.next())
-        error = q.lastError();
-    else if (q.value(0).toInt() == kSchemaVersion)
-        return true;
-    else if (beginWriting(db, &error)) {
-        try {
-            if (!q.exec(QStringLiteral("pragma user_version")) || !q.next())
-                throw DbError(q.lastError());
-            const int version = q.value(0).toInt();
-            q.finish();
-            if (version < kSchemaVersion)
-                upgradeSchema(db, version);
+    auto version = [&] {
+        if (!q.exec(QStringLiteral("pragma user_version")) || !q.next())
+            throw DbError(q.lastError());
+        const int v = q.value(0).toInt();
+        q.finish();
+        return v;
+    };
+    try {
+        if (version() == kSchemaVersion)
+            return true;
+        if (beginWriting(db, &error)) {
+            const int v = version();
+            if (v < kSchemaVersion)
+                upgradeSchema(db, v);
             execOrThrow(q, QStringLiteral("commit"));
             return true;
-        } catch (const DbError &e) {
-            error = e.error;
-            q.exec(QStringLiteral("rollback"));
         }
+    } catch (const DbError &e) {
+        error = e.error;
+        q.exec(QStringLiteral("rollback"));
     }
     setWhy(why, QStringLiteral("无法更新数据库 %1：%2").arg(path, error.databaseText()));
     return false;
