@@ -136,6 +136,13 @@ DataGrid::DataGrid(QWidget *parent)
 }
 
 void DataGrid::setList(ListQuery *list) {
+    // The list already shown: its rows and signals are followed already, and
+    // resetting the view again would only cost time.
+    if (list && list == m_list) {
+        m_list->setAggregateHint(footerExpressions());
+        syncSelection(m_list->currentRow());
+        return;
+    }
     if (m_list)
         disconnect(m_list, nullptr, this, nullptr);
     m_list = list;
