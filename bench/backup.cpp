@@ -33,11 +33,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 [[noreturn]] void fail(const QString &why) {
     std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
     std::exit(1);
@@ -69,9 +64,7 @@ int main(int argc, char *argv[]) {
     QuietPlatform quiet;
     setPlatform(&quiet);
 
-    const QString original =
-        QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
-            .absoluteFilePath();
+    const QString original = benchDatabasePath(argc, argv);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     if (!QFileInfo::exists(original)) {

@@ -13,11 +13,13 @@
 #include <QFileInfo>
 #include <QRect>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 // A platform that shows nothing and prints nowhere, so the screens run
 // without blocking; it keeps the last message and counts the refusals. A
@@ -119,4 +121,16 @@ inline void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// The database a benchmark works on: its first argument, or /tmp/bench.mdb.
+inline QString benchDatabasePath(int argc, char *argv[]) {
+    return QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
+        .absoluteFilePath();
+}
+
+// The middle of the measured times.
+inline double median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
 }

@@ -93,9 +93,7 @@ int main(int argc, char *argv[]) {
     QuietPlatform quiet;
     setPlatform(&quiet);
 
-    const QString path =
-        QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
-            .absoluteFilePath();
+    const QString path = benchDatabasePath(argc, argv);
     BenchDatabase bench(path);
     // The bare side: its own connection with the same settings.
     QSqlDatabase bare = bench.bare();

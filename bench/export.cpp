@@ -78,11 +78,6 @@ void bareWrite(const QString &path, const std::vector<Cell> &cells) {
     workbook_close(wb);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -93,9 +88,7 @@ int main(int argc, char *argv[]) {
     quiet.spreadsheetApp = true;
     setPlatform(&quiet);
 
-    const QString path =
-        QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
-            .absoluteFilePath();
+    const QString path = benchDatabasePath(argc, argv);
     BenchDatabase bench(path);
     TDM &dm = bench.dm();
 

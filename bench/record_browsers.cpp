@@ -47,11 +47,6 @@ class PinnedPlatform : public QuietPlatform {
     QDate day = QDate::currentDate();
 };
 
-double median(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 // Runs the screen's operation and the bare one n times each, taking turns so
 // that both see the same caches. Median milliseconds of each. The screen's
 // time ends with the first row of its grid read (the first page of rows);
@@ -128,9 +123,7 @@ int main(int argc, char *argv[]) {
     PinnedPlatform quiet;
     setPlatform(&quiet);
 
-    const QString path =
-        QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench.mdb"))
-            .absoluteFilePath();
+    const QString path = benchDatabasePath(argc, argv);
     BenchDatabase bench(path);
     TDM &dm = bench.dm();
     QSqlDatabase bare = bench.bare();
