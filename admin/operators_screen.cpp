@@ -67,6 +67,15 @@ TFczyxx::TFczyxx(QWidget *parent) : QDialog(parent) {
     connect(XPButton3, &QPushButton::clicked, this, &TFczyxx::XPButton3Click);
     connect(RzDBGrid1->view(), &QTableView::clicked, this, &TFczyxx::RzDBGrid1CellClick);
     connect(CheckBox1, &QCheckBox::clicked, this, &TFczyxx::CheckBox1Click);
+    // " 全选" is ticked exactly when every item is, whoever the ticks belong
+    // to: a box left ticked from another operator would turn the next click
+    // into "none".
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this] {
+        bool all = true;
+        for (int i = 0; i < CheckListBox1->count(); ++i)
+            all = all && CheckListBox1->item(i)->checkState() == Qt::Checked;
+        CheckBox1->setChecked(all);
+    });
     connect(XPButton4, &QPushButton::clicked, this, &TFczyxx::XPButton4Click);
 
     bindList();

@@ -106,6 +106,7 @@ class TestOperators : public QObject {
     void ticksFollowSelection();
     void saveTicks_data();
     void saveTicks();
+    void selectAllShowsTheTicksShown();
     void saveFailureKeepsStoredPermissions();
     void saveWithNothingSelectedWritesNothing();
     void mainWindowEntries();
@@ -363,6 +364,40 @@ void TestOperators::saveTicks() {
     QCOMPARE(fx.fake().texts(), QStringList{"权限信息保存成功！"});
     QCOMPARE(stored(fx, "0001"), after);
     QCOMPARE(stored(fx, "0000"), kAll);
+}
+
+void TestOperators::selectAllShowsTheTicksShown() {
+    Fixture fx;
+    ::addOperator(fx, "0001", "甲", {"统计查询"});
+    ::addOperator(fx, "0002", "乙", {});
+    TFczyxx screen;
+    screen.show();
+    QTableView *view = screen.RzDBGrid1->view();
+    const auto clickSelectAll = [&] {
+        QTest::mouseClick(screen.CheckBox1, Qt::LeftButton, {},
+                          screen.CheckBox1->rect().bottomLeft() + QPoint(4, -4));
+    };
+
+    // The administrator holds all seven: the box is ticked.
+    QVERIFY(screen.CheckBox1->isChecked());
+    // 甲 holds one: the box is not, and a click ticks all.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QVERIFY(!screen.CheckBox1->isChecked());
+    clickSelectAll();
+    QCOMPARE(ticked(screen), kAll);
+    // Unticking one item unticks the box.
+    screen.CheckListBox1->item(2)->setCheckState(Qt::Unchecked);
+    QVERIFY(!screen.CheckBox1->isChecked());
+
+    // Moving on to 乙, who holds nothing, the box does not keep the state
+    // it had for 甲: a click grants all seven rather than removing them.
+    QTest::keyClick(view, Qt::Key_Down);
+    QVERIFY(ticked(screen).isEmpty());
+    QVERIFY(!screen.CheckBox1->isChecked());
+    clickSelectAll();
+    screen.XPButton4->click();
+    QCOMPARE(stored(fx, "0002"), kAll);
 }
 
 void TestOperators::saveFailureKeepsStoredPermissions() {
