@@ -2,20 +2,20 @@
 
 #include "db/db_error.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
-// The statement without its final top-level "order by": counts and sums do
-// not need the order, and SQLite cannot flatten an ordered subquery into an
-// aggregate (a million-row count would then read every row).
-QString withoutOrder(const QString &sql) {
+// Calls fn(i, c) for each character of sql outside quotes, with the depth of
+// parentheses it stands at.
+template <typename Fn> void forEachTopLevel(const QString &sql, Fn fn) {
     int depth = 0;
-    int cut = -1;
     QChar quote;
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
@@ -30,17 +30,73 @@ QString withoutOrder(const QString &sql) {
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
-                 (i == 0 || !sql.at(i - 1).isLetterOrNumber()) &&
-                 sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+        else
+            fn(i, c, depth);
+    }
+}
+
+// Where the statement's final top-level "order by" starts, or -1.
+int orderByAt(const QString &sql) {
+    int cut = -1;
+    forEachTopLevel(sql, [&](int i, QChar c, int depth) {
+        if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
+            (i == 0 || !sql.at(i - 1).isLetterOrNumber()) &&
+            sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
             int j = i + 5;
             while (j < sql.size() && sql.at(j).isSpace())
                 ++j;
             if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0)
                 cut = i;
         }
-    }
+    });
+    return cut;
+}
+
+// The statement without its final top-level "order by": counts and sums do
+// not need the order, and SQLite cannot flatten an ordered subquery into an
+// aggregate (a million-row count would then read every row).
+QString withoutOrder(const QString &sql) {
+    const int cut = orderByAt(sql);
     return cut < 0 ? sql : sql.left(cut);
+}
+
+// The statement in the opposite order, or empty when that cannot be had
+// exactly: its order must be plain columns (each asc or desc) ending on
+// f_id, so that no two rows tie and reading from the end mirrors reading
+// from the start.
+QString inReverse(const QString &sql) {
+    const int cut = orderByAt(sql);
+    if (cut < 0)
+        return {};
+    const QString clause = sql.mid(cut + 5).trimmed().mid(2);
+    QStringList terms;
+    int start = 0;
+    forEachTopLevel(clause, [&](int i, QChar c, int depth) {
+        if (depth == 0 && c == QLatin1Char(',')) {
+            terms << clause.mid(start, i - start);
+            start = i + 1;
+        }
+    });
+    terms << clause.mid(start);
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*([A-Za-z_][\w.]*)(\s+(asc|desc))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression key(QStringLiteral(R"(^([A-Za-z_]\w*\.)?f_id$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QStringList opposite;
+    QString last;
+    for (const QString &term : std::as_const(terms)) {
+        const QRegularExpressionMatch m = plain.match(term);
+        if (!m.hasMatch())
+            return {};
+        last = m.captured(1);
+        const bool descending =
+            m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        opposite << (descending ? last : last + QStringLiteral(" desc"));
+    }
+    if (!key.match(last).hasMatch())
+        return {};
+    return sql.left(cut) + QStringLiteral("order by ") + opposite.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -121,6 +177,7 @@ void ListQuery::open() {
             } else {
                 m_keys = {};
                 m_ceiling = highestKey();
+                m_reverseSql = inReverse(m_sql);
                 m_paging = Paging::BelowCeiling;
             }
         }
@@ -292,12 +349,18 @@ const QVector<qint64> *ListQuery::keyBlock(int blockNo, QString *error) const {
     // keys without stepping over the rows before them again. The blocks on
     // either side come along: stepping to a far position costs far more
     // than the keys read there, and a screenful can straddle two blocks.
+    // In the second half of a list the keys are read from its end in the
+    // opposite order, when the statement has one, so that the last rows
+    // cost no more than the first.
     // The unary plus keeps the engine from walking the whole table in key
     // order to meet the ceiling instead of using the statement's own index.
     const int firstBlock = qMax(0, blockNo - 1);
+    const int from = firstBlock * kKeyBlock;
+    const int to = qMin((blockNo + 2) * kKeyBlock, m_count);
+    const bool fromEnd = !m_reverseSql.isEmpty() && from > m_count / 2;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select f_id from (") + m_sql +
+    if (!q.prepare(QStringLiteral("select f_id from (") + (fromEnd ? m_reverseSql : m_sql) +
                    QStringLiteral(") where +f_id<=:lq_ceiling limit :lq_limit "
                                   "offset :lq_offset"))) {
         *error = q.lastError().text();
@@ -305,24 +368,26 @@ const QVector<qint64> *ListQuery::keyBlock(int blockNo, QString *error) const {
     }
     bindValues(q, m_binds);
     q.bindValue(QStringLiteral(":lq_ceiling"), m_ceiling);
-    q.bindValue(QStringLiteral(":lq_limit"), (blockNo + 2 - firstBlock) * kKeyBlock);
-    q.bindValue(QStringLiteral(":lq_offset"), firstBlock * kKeyBlock);
+    q.bindValue(QStringLiteral(":lq_limit"), qMax(0, to - from));
+    q.bindValue(QStringLiteral(":lq_offset"), fromEnd ? m_count - to : from);
     if (!q.exec()) {
         *error = q.lastError().text();
         return nullptr;
     }
     QVector<qint64> keys;
+    keys.reserve(qMax(0, to - from));
+    while (q.next())
+        keys.append(q.value(0).toLongLong());
+    if (fromEnd)
+        std::reverse(keys.begin(), keys.end());
     for (int block = firstBlock; block <= blockNo + 1; ++block) {
-        keys.clear();
-        keys.reserve(kKeyBlock);
-        while (keys.size() < kKeyBlock && q.next())
-            keys.append(q.value(0).toLongLong());
-        if (m_keyBlocks.contains(block))
+        const qsizetype at = qsizetype(block - firstBlock) * kKeyBlock;
+        if (m_keyBlocks.contains(block) || (block > blockNo && at >= keys.size()))
             continue;
         if (m_keyBlocks.size() >= kMaxKeyBlocks)
             m_keyBlocks.remove(m_keyBlockOrder.takeFirst());
         m_keyBlockOrder.append(block);
-        m_keyBlocks.insert(block, keys);
+        m_keyBlocks.insert(block, keys.mid(at, kKeyBlock));
     }
     return &*m_keyBlocks.find(blockNo);
 }

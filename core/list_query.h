@@ -140,6 +140,7 @@ class ListQuery : public QAbstractTableModel {
     Paging m_paging = Paging::ByPosition;
     QVector<qint64> m_keys; // ByKeys: the rows' f_id as they stood at opening
     qint64 m_ceiling = 0;   // BelowCeiling: the highest key handed out at opening
+    QString m_reverseSql;   // BelowCeiling: the statement in the opposite order, if it has one
     mutable QHash<int, QVector<qint64>> m_keyBlocks; // BelowCeiling: blocks of keys read
     mutable QList<int> m_keyBlockOrder;
     mutable bool m_keysUnique = true; // BelowCeiling: no two rows read shared a key

@@ -154,6 +154,36 @@ class TestListQuery : public QObject {
         QCOMPARE(q->value(0, "f_kmh").toString(), QStringLiteral("K000000"));
     }
 
+    // The far end of a long list is read from the end in the opposite
+    // order: its rows are the same, in the same order, as read from the start.
+    void longListReadFromEitherEndAgrees() {
+        Fixture fx;
+        addRecords(fx, 3000);
+        fx.exec("update d_xsjl set f_rq=printf('2024-01-%02d',1+f_id%7)");
+        const QString sql = "select * from d_xsjl a where f_rq>=:a order by a.f_rq desc, a.f_id";
+        ListQuery *down = fx.dm().Qxsjl;
+        ListQuery *up = fx.dm().Qskjl;
+        fx.dm().runQuery(down, sql, {{"a", "2024-01-02"}});
+        fx.dm().runQuery(up, sql, {{"a", "2024-01-02"}});
+        fx.exec("insert into d_xsjl(f_kmh,f_rq) values('new','2024-01-09')");
+        QCOMPARE(up->recordCount(), down->recordCount());
+        QStringList fromEnd, fromStart;
+        for (int row = down->recordCount() - 1; row >= 0; --row)
+            fromEnd.prepend(down->value(row, "f_id").toString());
+        for (int row = 0; row < up->recordCount(); ++row)
+            fromStart << up->value(row, "f_id").toString();
+        QCOMPARE(fromEnd, fromStart);
+        QSqlQuery q(fx.dm().Conn());
+        q.prepare(sql);
+        q.bindValue(":a", "2024-01-02");
+        QVERIFY(q.exec());
+        QStringList direct;
+        while (q.next())
+            if (q.value("f_kmh").toString() != "new") // written after the opening
+                direct << q.value("f_id").toString();
+        QCOMPARE(fromStart, direct);
+    }
+
     // A long union of two tables repeats keys: its rows are still listed
     // once each, in the statement's order.
     void longListWithRepeatedKeysShowsEveryRow() {
