@@ -346,9 +346,10 @@ const QVector<qint64> *ListQuery::keyBlock(int blockNo, QString *error) const {
         return &*it;
     // The keys from a statement that reads nothing else: a sorted list then
     // sorts keys, not whole rows, and the pages of a block are read by their
-    // keys without stepping over the rows before them again. The blocks on
-    // either side come along: stepping to a far position costs far more
-    // than the keys read there, and a screenful can straddle two blocks.
+    // keys without stepping over the rows before them again. Away from the
+    // start the blocks on either side come along: stepping to a far position
+    // costs far more than the keys read there, and a screenful can straddle
+    // two blocks. The first block comes alone, for the first screenful.
     // In the second half of a list the keys are read from its end in the
     // opposite order, when the statement has one, so that the last rows
     // cost no more than the first.
@@ -356,7 +357,7 @@ const QVector<qint64> *ListQuery::keyBlock(int blockNo, QString *error) const {
     // order to meet the ceiling instead of using the statement's own index.
     const int firstBlock = qMax(0, blockNo - 1);
     const int from = firstBlock * kKeyBlock;
-    const int to = qMin((blockNo + 2) * kKeyBlock, m_count);
+    const int to = qMin((blockNo == 0 ? 1 : blockNo + 2) * kKeyBlock, m_count);
     const bool fromEnd = !m_reverseSql.isEmpty() && from > m_count / 2;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
