@@ -31,13 +31,9 @@ Statement TFhyxsjl::defaultStatement(const QDate &today) const {
 }
 
 std::optional<Statement> TFhyxsjl::askFilter() {
-    TFcxtj2 *dlg = Fcxtj2();
-    if (dlg->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return filtered(QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,") + kTypeName +
-                        QStringLiteral(" from d_xsjl a where 1=1"),
-                    cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
-                    kDatedRecordsOrder);
+    return askDatedRecordsFilter(Fcxtj2(), QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,") +
+                                               kTypeName +
+                                               QStringLiteral(" from d_xsjl a where 1=1"));
 }
 
 namespace {

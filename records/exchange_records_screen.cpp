@@ -32,12 +32,7 @@ Statement TFhykdhjl::defaultStatement(const QDate &today) const {
 }
 
 std::optional<Statement> TFhykdhjl::askFilter() {
-    TFcxtj22 *dlg = Fcxtj22();
-    if (dlg->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return filtered(kSelect + QStringLiteral(" where 1=1 "),
-                    cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
-                    kDatedRecordsOrder);
+    return askDatedRecordsFilter(Fcxtj22(), kSelect + QStringLiteral(" where 1=1 "));
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "records/issue_records_screen.h"
 
 #include "core/data_module.h"
-#include "records/filter_dialogs.h"
 #include "ui/form_parts.h"
 
 #include <QLabel>
@@ -34,13 +33,8 @@ Statement TFhykbljl::defaultStatement(const QDate &today) const {
 }
 
 std::optional<Statement> TFhykbljl::askFilter() {
-    TFcxtj1 *dlg = Fcxtj1();
-    dlg->Label3->setText(QStringLiteral("办理日期 ："));
-    if (dlg->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return filtered(kSelect + QStringLiteral(" where 1=1 "),
-                    fourTextConditions(dlg->values(), QStringLiteral("a.f_blrq")),
-                    QStringLiteral(" order by a.f_id"));
+    return askFourTextFilter(kSelect + QStringLiteral(" where 1=1 "), QStringLiteral("办理日期 ："),
+                             QStringLiteral("a.f_blrq"));
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "records/loss_records_screen.h"
 
 #include "core/data_module.h"
-#include "records/filter_dialogs.h"
 #include "ui/form_parts.h"
 
 #include <QLabel>
@@ -33,14 +32,8 @@ Statement TFhykgsjl::defaultStatement(const QDate &today) const {
 }
 
 std::optional<Statement> TFhykgsjl::askFilter() {
-    TFcxtj1 *dlg = Fcxtj1();
-    dlg->Label3->setText(QStringLiteral("挂失日期 ："));
-    if (dlg->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return filtered(
-        kSelect,
-        fourTextConditions(dlg->values(), QStringLiteral("a.f_gssj"), DateBounds::LossTimes),
-        QStringLiteral(" order by a.f_id"));
+    return askFourTextFilter(kSelect, QStringLiteral("挂失日期 ："), QStringLiteral("a.f_gssj"),
+                             DateBounds::LossTimes);
 }
 
 namespace {

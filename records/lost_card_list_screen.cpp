@@ -2,7 +2,6 @@
 
 #include "cards/replacement_screen.h"
 #include "core/data_module.h"
-#include "records/filter_dialogs.h"
 #include "ui/form_parts.h"
 
 #include <QLabel>
@@ -40,14 +39,8 @@ Statement TFhykxx1::defaultStatement(const QDate &) const {
 }
 
 std::optional<Statement> TFhykxx1::askFilter() {
-    TFcxtj1 *dlg = Fcxtj1();
-    dlg->Label3->setText(QStringLiteral("挂失日期 ："));
-    if (dlg->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return filtered(
-        kSelect,
-        fourTextConditions(dlg->values(), QStringLiteral("a.f_gssj"), DateBounds::LossTimes),
-        QStringLiteral(" order by a.f_id"));
+    return askFourTextFilter(kSelect, QStringLiteral("挂失日期 ："), QStringLiteral("a.f_gssj"),
+                             DateBounds::LossTimes);
 }
 
 void TFhykxx1::XPButton1Click() {

@@ -2,6 +2,7 @@
 
 #include "core/data_module.h"
 #include "core/numbers.h"
+#include "records/filter_dialogs.h"
 #include "ui/data_grid.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -16,6 +17,23 @@
 
 Statement filtered(const QString &base, const SqlConditions &conditions, const QString &order) {
     return {base + conditions.sql + order, conditions.binds};
+}
+
+std::optional<Statement> askDatedRecordsFilter(FilterDialog *dlg, const QString &base) {
+    if (dlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return filtered(base, cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
+                    kDatedRecordsOrder);
+}
+
+std::optional<Statement> askFourTextFilter(const QString &base, const QString &dateCaption,
+                                           const QString &dateColumn, DateBounds bounds) {
+    TFcxtj1 *dlg = Fcxtj1();
+    dlg->Label3->setText(dateCaption);
+    if (dlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return filtered(base, fourTextConditions(dlg->values(), dateColumn, bounds),
+                    QStringLiteral(" order by a.f_id"));
 }
 
 RecordBrowser::RecordBrowser(const char *objectName, const QString &caption, ListQuery *TDM::*list,

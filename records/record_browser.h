@@ -12,6 +12,7 @@
 #include <optional>
 
 class DataGrid;
+class FilterDialog;
 class ListQuery;
 class QHBoxLayout;
 class QLabel;
@@ -33,6 +34,18 @@ inline const QString kDatedRecordsOrder = QStringLiteral(" order by a.f_rq, a.f_
 
 // The base, the conditions of a filter dialog and the order, as one statement.
 Statement filtered(const QString &base, const SqlConditions &conditions, const QString &order);
+
+// The filter of the records dated by f_rq: asks dlg for card number, name and
+// dates, and gives base with those conditions in date then write order;
+// nothing when the operator cancels.
+std::optional<Statement> askDatedRecordsFilter(FilterDialog *dlg, const QString &base);
+
+// The filter of the card lists asked through TFcxtj1, its date box captioned
+// dateCaption and bounding dateColumn, in key order; nothing when the
+// operator cancels.
+std::optional<Statement> askFourTextFilter(const QString &base, const QString &dateCaption,
+                                           const QString &dateColumn,
+                                           DateBounds bounds = DateBounds::Days);
 
 class RecordBrowser : public QWidget {
     Q_OBJECT

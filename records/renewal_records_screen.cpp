@@ -31,12 +31,7 @@ Statement TFhykxfjl::defaultStatement(const QDate &today) const {
 }
 
 std::optional<Statement> TFhykxfjl::askFilter() {
-    TFcxtj2 *dlg = Fcxtj2();
-    if (dlg->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return filtered(kSelect + QStringLiteral(" where 1=1"),
-                    cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
-                    kDatedRecordsOrder);
+    return askDatedRecordsFilter(Fcxtj2(), kSelect + QStringLiteral(" where 1=1"));
 }
 
 namespace {

@@ -32,13 +32,8 @@ Statement TFhyskjl::defaultStatement(const QDate &today) const {
 }
 
 std::optional<Statement> TFhyskjl::askFilter() {
-    TFcxtj2 *dlg = Fcxtj2();
-    if (dlg->exec() != QDialog::Accepted)
-        return std::nullopt;
     // Unlike the default selection, the filter takes purchases of every place.
-    return filtered(kSelect + QStringLiteral(" where 1=1"),
-                    cardAndNameConditions(dlg->values(), QStringLiteral("a.f_rq")),
-                    kDatedRecordsOrder);
+    return askDatedRecordsFilter(Fcxtj2(), kSelect + QStringLiteral(" where 1=1"));
 }
 
 namespace {
