@@ -82,9 +82,7 @@ LookedUpCard cardOfRow(const QSqlRecord &row) {
 LookedUpCard readCard(const QString &number) {
     TDM *dm = DM();
     QSqlQuery &q = dm->Qry;
-    dm->runQuery(q,
-                 QStringLiteral("select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb "
-                                "from d_kpxx a where a.f_kmh=:card"),
+    dm->runQuery(q, selectWithTypeName("d_kpxx") + QStringLiteral(" where a.f_kmh=:card"),
                  {{QStringLiteral("card"), number}}, true);
     if (!q.next()) {
         q.finish();

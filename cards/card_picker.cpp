@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 
 QString pickerCardSelect() {
-    return QStringLiteral(
-        "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a ");
+    return selectWithTypeName("d_kpxx") + QLatin1Char(' ');
 }
 
 QString pickerStartStatement() {

@@ -19,8 +19,7 @@ namespace {
 TDM *g_dm = nullptr;
 
 // The card list statement several list queries hold at creation.
-const QString kCardList = QStringLiteral(
-    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a order by f_id");
+const QString kCardList = selectWithTypeName("d_kpxx") + QStringLiteral(" order by f_id");
 
 } // namespace
 
@@ -49,12 +48,11 @@ TDM::TDM(const QString &programDir, QObject *parent) : QObject(parent) {
                    QStringLiteral("select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as "
                                   "kplb from d_xfjl a order by f_id"));
     Qskjl = makeList(QStringLiteral("Qskjl"),
-                     QStringLiteral("select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as "
-                                    "kplb  from d_xsjl a order by f_id"));
+                     selectWithTypeName("d_xsjl") + QStringLiteral(" order by f_id"));
     Qxsjl = makeList(QStringLiteral("Qxsjl"),
-                     QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,'本店' as f_wz,(select "
-                                    "f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_xsjl a "
-                                    "order by f_id"));
+                     QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,'本店' as f_wz,") +
+                         QLatin1String(kTypeNameColumn) +
+                         QStringLiteral(" from d_xsjl a order by f_id"));
     Qlx = makeList(QStringLiteral("Qlx"), QStringLiteral("select * from d_kplx order by f_id"));
     Qlx->addCalculatedField(QStringLiteral("ms"), [](const QSqlRecord &r) -> QVariant {
         return typeRuleText(categoryOf(r.value(QStringLiteral("f_lb")).toString()),

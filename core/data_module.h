@@ -19,6 +19,15 @@ struct Session {
     QString dwmc;  // the using unit's name (d_dwxx.f_dwmc of f_id 1)
 };
 
+// The name of a row's card type (alias a, type code f_kplb), as column kplb.
+inline constexpr char kTypeNameColumn[] = "(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb";
+
+// Every column of table (alias a) and the name of its card type.
+inline QString selectWithTypeName(const char *table) {
+    return QStringLiteral("select a.*,%1 from %2 a")
+        .arg(QLatin1String(kTypeNameColumn), QLatin1String(table));
+}
+
 // The seven permission names, in the order they are edited.
 extern const QStringList kPermissionNames;
 // The administrator's operator number.

@@ -7,10 +7,6 @@
 
 #include <QPointer>
 
-namespace {
-const QString kTypeName = QStringLiteral("(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb");
-} // namespace
-
 TFhyxsjl::TFhyxsjl(QWidget *parent)
     : RecordBrowser("Fhyxsjl", QStringLiteral("会员消费刷卡记录"), &TDM::Qxsjl,
                     {{QStringLiteral("会员卡号"), QStringLiteral("f_kmh")},
@@ -25,14 +21,15 @@ TFhyxsjl::TFhyxsjl(QWidget *parent)
 }
 
 Statement TFhyxsjl::defaultStatement(const QDate &today) const {
-    return {QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,'本店' as f_wz,") + kTypeName +
+    return {QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,'本店' as f_wz,") +
+                QLatin1String(kTypeNameColumn) +
                 QStringLiteral(" from d_xsjl a where f_rq=:day order by a.f_id"),
             {{QStringLiteral("day"), dateText(today)}}};
 }
 
 std::optional<Statement> TFhyxsjl::askFilter() {
     return askDatedRecordsFilter(Fcxtj2(), QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,") +
-                                               kTypeName +
+                                               QLatin1String(kTypeNameColumn) +
                                                QStringLiteral(" from d_xsjl a where 1=1"));
 }
 

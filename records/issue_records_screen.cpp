@@ -7,8 +7,7 @@
 #include <QPointer>
 
 namespace {
-const QString kSelect = QStringLiteral(
-    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_kpxx a");
+const QString kSelect = selectWithTypeName("d_kpxx");
 } // namespace
 
 TFhykbljl::TFhykbljl(QWidget *parent)

@@ -9,9 +9,7 @@
 #include <QPushButton>
 
 namespace {
-const QString kSelect =
-    QStringLiteral("select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from "
-                   "d_kpxx a where f_flag='挂失'");
+const QString kSelect = selectWithTypeName("d_kpxx") + QStringLiteral(" where f_flag='挂失'");
 } // namespace
 
 TFhykxx1::TFhykxx1(QWidget *parent)

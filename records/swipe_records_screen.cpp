@@ -8,8 +8,7 @@
 #include <QPointer>
 
 namespace {
-const QString kSelect = QStringLiteral(
-    "select a.*,(select f_mc from d_kplx where f_bh=a.f_kplb) as kplb from d_xsjl a");
+const QString kSelect = selectWithTypeName("d_xsjl");
 } // namespace
 
 TFhyskjl::TFhyskjl(QWidget *parent)
