@@ -67,13 +67,8 @@ int main(int argc, char *argv[]) {
     const QString original = benchDatabasePath(argc, argv);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    if (!QFileInfo::exists(original)) {
-        std::printf("creating %s with 100000 demo cards ...\n", qPrintable(original));
-        QString why;
-        if (!db::createNewDatabase(original, &why) ||
-            !db::addDemoData(original, 100000, QDate::currentDate(), &why))
-            fail(why);
-    }
+    if (QString why; !ensureDemoDatabase(original, &why))
+        fail(why);
     // Everything happens on a copy in a folder of our own.
     QTemporaryDir work(QFileInfo(original).absolutePath() + QStringLiteral("/bench-backup-XXXXXX"));
     const QString source = work.filePath(QStringLiteral("source.mdb"));

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRect>
@@ -51,6 +52,17 @@ class QuietPlatform : public Platform {
     int errors = 0;
 };
 
+// Creates the benchmark database at path, with 100,000 demo cards, when it
+// is missing (and its folder with it). False with *why when that fails.
+inline bool ensureDemoDatabase(const QString &path, QString *why) {
+    if (QFileInfo::exists(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::printf("creating %s with 100000 demo cards ...\n", qPrintable(path));
+    return db::createNewDatabase(path, why) &&
+           db::addDemoData(path, 100000, QDate::currentDate(), why);
+}
+
 // The benchmark database at `path` (created with 100,000 demo cards when
 // missing), opened by a data module: the data module opens hygl.mdb of its
 // program directory, so a temporary directory beside the file holds a hard
@@ -59,13 +71,8 @@ class BenchDatabase {
   public:
     explicit BenchDatabase(const QString &path)
         : m_dir(QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX")) {
-        if (!QFileInfo::exists(path)) {
-            std::printf("creating %s with 100000 demo cards ...\n", qPrintable(path));
-            QString why;
-            if (!db::createNewDatabase(path, &why) ||
-                !db::addDemoData(path, 100000, QDate::currentDate(), &why))
-                fail(why);
-        }
+        if (QString why; !ensureDemoDatabase(path, &why))
+            fail(why);
         m_linked = m_dir.path() + QStringLiteral("/hygl.mdb");
         if (::link(QFile::encodeName(path).constData(), QFile::encodeName(m_linked).constData()) !=
             0) {

@@ -26,15 +26,9 @@ int main(int argc, char **argv) {
     const QString dir =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hygl-bench");
     const QString path = QDir(dir).filePath(QStringLiteral("hygl.mdb"));
-    if (!QFile::exists(path)) {
-        QDir().mkpath(dir);
-        std::printf("creating %s with 100000 demo cards...\n", qPrintable(path));
-        QString why;
-        if (!db::createNewDatabase(path, &why) ||
-            !db::addDemoData(path, 100000, QDate::currentDate(), &why)) {
-            std::printf("cannot create the database: %s\n", qPrintable(why));
-            return 1;
-        }
+    if (QString why; !ensureDemoDatabase(path, &why)) {
+        std::printf("cannot create the database: %s\n", qPrintable(why));
+        return 1;
     }
 
     QApplication app(argc, argv);

@@ -6,6 +6,7 @@
 
 #include "app/login_window.h"
 #include "app/startup.h"
+#include "bench/bench_support.h"
 #include "core/data_module.h"
 #include "db/seed.h"
 
@@ -16,24 +17,6 @@
 #include <QWindow>
 #include <cstdio>
 
-namespace {
-
-// Resident and peak memory of this process in kB.
-QPair<long, long> memoryKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    long rss = 0, hwm = 0;
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                rss = line.mid(6).trimmed().split(' ').first().toLong();
-            if (line.startsWith("VmHWM:"))
-                hwm = line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    return {rss, hwm};
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -42,11 +25,7 @@ int main(int argc, char **argv) {
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hygl-bench");
     const QString path = QDir(dir).filePath(QStringLiteral("hygl.mdb"));
     if (!QFile::exists(path)) {
-        QDir().mkpath(dir);
-        std::printf("creating %s with 100000 demo cards...\n", qPrintable(path));
-        QString why;
-        if (!db::createNewDatabase(path, &why) ||
-            !db::addDemoData(path, 100000, QDate::currentDate(), &why)) {
+        if (QString why; !ensureDemoDatabase(path, &why)) {
             std::printf("cannot create the database: %s\n", qPrintable(why));
             return 1;
         }
@@ -86,13 +65,13 @@ int main(int argc, char **argv) {
     list->record(list->recordCount() - 1);
     std::printf("jump to the last row: %lld ms\n", static_cast<long long>(t.elapsed()));
 
-    // The card list opens from a snapshot of its keys (every card's f_id).
+    // The card list opens with its count and reads its first rows by key.
     const auto beforeCards = memoryKb();
     t.restart();
     dm->Qkpxx->open();
     for (int row = 0; row < 40 && row < dm->Qkpxx->recordCount(); ++row)
         dm->Qkpxx->record(row);
-    std::printf("card list of %d rows from a key snapshot: %lld ms, %ld kB resident\n",
+    std::printf("card list of %d rows, first 40 read: %lld ms, %ld kB resident\n",
                 dm->Qkpxx->recordCount(), static_cast<long long>(t.elapsed()),
                 memoryKb().first - beforeCards.first);
     return 0;
