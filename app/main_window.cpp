@@ -10,6 +10,7 @@
 #include "cards/card_types_screen.h"
 #include "cards/loss_report_screen.h"
 #include "cards/renewal_screen.h"
+#include "core/card_ledger.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
 #include "pos/account_statement_screen.h"
@@ -290,11 +291,7 @@ void TFmain::markLapsedCards() {
     // on a day the program was not opened lapses too. An expiry that is no
     // date of ten characters is left alone.
     try {
-        DM()->runQuery(DM()->Qry,
-                       QStringLiteral("update d_kpxx set f_flag='欠费' where f_flag='正常' and "
-                                      "length(f_gqrq)=10 and f_gqrq<=:today and "
-                                      "f_kplb in(select f_bh from d_kplx where f_lb='4')"),
-                       {{QStringLiteral("today"), dateText(platform().today())}}, false);
+        ledger::markLapsed(DM()->Conn(), platform().today());
     } catch (const DbError &) {
         // A failed marking leaves the cards as they were; nothing to report.
     }

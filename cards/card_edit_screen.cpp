@@ -1,5 +1,6 @@
 #include "cards/card_edit_screen.h"
 
+#include "core/card_ledger.h"
 #include "core/data_module.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -64,21 +65,28 @@ void TFhykxg::showEvent(QShowEvent *event) {
 
 void TFhykxg::FormShow() {
     // The values as stored, untrimmed; the password in both boxes, so that a
-    // save that does not touch them keeps it.
+    // save that does not touch them keeps it. They are kept as shown: the
+    // save writes only while the card still holds them.
     const ListQuery *list = DM()->Qhykxx;
     auto value = [&](const char *field) {
         return list->current(QString::fromLatin1(field)).toString();
     };
     m_id = list->current(QStringLiteral("f_id"));
+    m_shown = {.name = value("f_khmc"),
+               .sex = value("f_khxb"),
+               .phone = value("f_dh"),
+               .unit = value("f_dwmc"),
+               .remark = value("f_bz"),
+               .password = value("f_knmm")};
     Ekmbh->setText(value("f_kmh"));
     Label6->setText(value("kplb"));
-    Ekhmc->setText(value("f_khmc"));
-    Cxb->setCurrentText(value("f_khxb"));
-    Edh->setText(value("f_dh"));
-    Edd->setText(value("f_dwmc"));
-    Ebz->setText(value("f_bz"));
-    Emm1->setText(value("f_knmm"));
-    Emm2->setText(value("f_knmm"));
+    Ekhmc->setText(m_shown.name);
+    Cxb->setCurrentText(m_shown.sex);
+    Edh->setText(m_shown.phone);
+    Edd->setText(m_shown.unit);
+    Ebz->setText(m_shown.remark);
+    Emm1->setText(m_shown.password);
+    Emm2->setText(m_shown.password);
     Ekhmc->setFocus();
 }
 
@@ -101,35 +109,37 @@ void TFhykxg::save() {
         Emm1->setFocus();
         return;
     }
-    TDM *dm = DM();
+    ledger::Result saved;
     try {
-        Transaction t(dm->Conn());
-        // The number, type, value and status stay as they are.
-        dm->runQuery(dm->Qry,
-                     QStringLiteral("update d_kpxx set f_khmc=:name,f_khxb=:sex,f_dh=:phone,"
-                                    "f_dwmc=:unit,f_bz=:remark,f_knmm=:password where f_id=:id"),
-                     {{QStringLiteral("name"), name},
-                      {QStringLiteral("sex"), Cxb->currentText().trimmed()},
-                      {QStringLiteral("phone"), Edh->text().trimmed()},
-                      {QStringLiteral("unit"), Edd->text().trimmed()},
-                      {QStringLiteral("remark"), Ebz->text().trimmed()},
-                      {QStringLiteral("password"), password},
-                      {QStringLiteral("id"), m_id}},
-                     true);
-        const int changed = dm->Qry.numRowsAffected();
-        dm->Qry.finish();
-        // A card deleted since the list was read is not reported saved.
-        if (changed != 1)
-            throw DbError(QStringLiteral("会员卡不存在"));
-        t.commit();
+        saved = ledger::editCard(DM()->Conn(), m_id, m_shown,
+                                 {.name = name,
+                                  .sex = Cxb->currentText().trimmed(),
+                                  .phone = Edh->text().trimmed(),
+                                  .unit = Edd->text().trimmed(),
+                                  .remark = Ebz->text().trimmed(),
+                                  .password = password});
     } catch (const DbError &) {
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    ListQuery *list = DM()->Qhykxx;
+    if (saved.outcome == ledger::Outcome::Changed) {
+        // Changed at another till since the list was read: writing the boxes
+        // back would undo that change. The dialog shows the card as stored.
+        platform().error(this, QStringLiteral("该卡信息已被修改，请重新读卡！"));
+        list->refresh();
+        if (list->locate(QStringLiteral("f_id"), m_id))
+            FormShow();
+        return;
+    }
+    // A card deleted since the list was read is not reported saved.
+    if (!saved.done()) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;
     }
     platform().information(this, QStringLiteral("数据保存成功！"));
     // The list shows the saved values with the edited card still current, so
     // that a following "删除" acts on the card just edited.
-    ListQuery *list = dm->Qhykxx;
     list->refresh();
     list->locate(QStringLiteral("f_id"), m_id);
     accept();

@@ -7,6 +7,8 @@
 // statement again with the edited card as its current row, so the caller
 // has nothing more to do; on Cancel nothing changed.
 
+#include "core/card_ledger.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -40,7 +42,8 @@ class TFhykxg : public QDialog {
   private:
     void save();
 
-    QVariant m_id; // f_id of the card being edited
+    QVariant m_id;                 // f_id of the card being edited
+    ledger::MemberDetails m_shown; // its details as shown
 };
 
 // The card edit dialog of the run, created on first use.

@@ -1,5 +1,6 @@
 #include "cards/card_issue_screen.h"
 
+#include "core/card_ledger.h"
 #include "core/card_rules.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
@@ -263,65 +264,45 @@ void TFhykfk::save() {
     }
 
     const QString issueDate = dateText(Drq->date());
+    ledger::NewCard card;
+    card.number = kmh;
+    card.password = password;
+    card.name = name;
+    card.sex = Cxb->currentText().trimmed();
+    card.unit = Edwmc->text().trimmed();
+    card.phone = Elxdh->text().trimmed();
+    card.typeCode = TDM::codeOfEntry(Clx->currentText());
+    card.issueDate = issueDate;
+    card.remark = Ebz->text().trimmed();
+    card.expiry = issueDate;
+    ledger::Result saved;
     try {
-        double initial = 0, balance = 0, points = 0;
-        qint64 uses = 0;
-        QString expiry = issueDate;
         switch (category) {
         case PointsCard:
-            points = requireChecked(Ecsjf->text(), NumberRule::Points);
+            card.points = requireChecked(Ecsjf->text(), NumberRule::Points);
             break;
         case StoredValueCard:
-            initial = requireChecked(Esjje1->text(), NumberRule::Money);
-            balance = requireChecked(Eknje1->text(), NumberRule::Money);
+            card.initial = requireChecked(Esjje1->text(), NumberRule::Money);
+            card.balance = requireChecked(Eknje1->text(), NumberRule::Money);
             break;
         case CountCard:
-            initial = requireChecked(Esjje2->text(), NumberRule::Money);
-            uses = requireCheckedWhole(Exfcs->text(), NumberRule::Whole);
+            card.initial = requireChecked(Esjje2->text(), NumberRule::Money);
+            card.uses = requireCheckedWhole(Exfcs->text(), NumberRule::Whole);
             break;
         default:
-            initial = requireChecked(Esjje3->text(), NumberRule::Money);
-            expiry = dateText(Ddqrq->date());
+            card.initial = requireChecked(Esjje3->text(), NumberRule::Money);
+            card.expiry = dateText(Ddqrq->date());
             break;
         }
-        // The number is tested again by the insert itself: another till may
-        // have issued it since the check above, and one statement tests and
-        // writes under the same lock.
-        DM()->runQuery(
-            q,
-            QStringLiteral(
-                "insert into "
-                "d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,f_csje,f_syje,"
-                "f_sycs,f_gqrq,f_knjf,f_flag,f_bz,f_sj,f_gssj,f_czy) "
-                "select :kmh,:knmm,:khmc,:khxb,:dwmc,:dh,:kplb,:blrq,:csje,:syje,:sycs,:gqrq,"
-                ":knjf,'正常',:bz,:sj,'-',:czy "
-                "where not exists (select 1 from d_kpxx where f_kmh=:kmh)"),
-            {{QStringLiteral("kmh"), kmh},
-             {QStringLiteral("knmm"), password},
-             {QStringLiteral("khmc"), name},
-             {QStringLiteral("khxb"), Cxb->currentText().trimmed()},
-             {QStringLiteral("dwmc"), Edwmc->text().trimmed()},
-             {QStringLiteral("dh"), Elxdh->text().trimmed()},
-             {QStringLiteral("kplb"), TDM::codeOfEntry(Clx->currentText())},
-             {QStringLiteral("blrq"), issueDate},
-             {QStringLiteral("csje"), initial},
-             {QStringLiteral("syje"), balance},
-             {QStringLiteral("sycs"), uses},
-             {QStringLiteral("gqrq"), expiry},
-             {QStringLiteral("knjf"), points},
-             {QStringLiteral("bz"), Ebz->text().trimmed()},
-             {QStringLiteral("sj"), stampText(platform().now())},
-             {QStringLiteral("czy"), DM()->session.czybh}},
-            true);
-        const int added = q.numRowsAffected();
-        q.finish();
-        if (added != 1) {
-            platform().error(this, QStringLiteral("会员卡号重复！"));
-            Ehykh->setFocus();
-            return;
-        }
+        saved = ledger::issueCard(DM()->Conn(), card, {platform().now(), DM()->session.czybh});
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    // Another till may have issued the number since the check above.
+    if (!saved.done()) {
+        platform().error(this, QStringLiteral("会员卡号重复！"));
+        Ehykh->setFocus();
         return;
     }
     platform().information(this, QStringLiteral("数据保存成功！"));

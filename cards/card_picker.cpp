@@ -4,6 +4,7 @@
 #include "core/data_module.h"
 #include "ui/data_grid.h"
 #include "ui/form_parts.h"
+#include "ui/platform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,6 +110,12 @@ void TFselkp::SpeedButton1Click() {
 }
 
 void TFselkp::SpeedButton2Click() {
+    // The picker is reached from the consumption screen, which every operator
+    // may use: issuing a card still needs its permission, as from the main window.
+    if (!DM()->hasPermission(DM()->session.czybh, QStringLiteral("会员卡办理"))) {
+        platform().error(this, QStringLiteral("你没有操作权限！"));
+        return;
+    }
     TFhykfk *issue = Fhykfk();
     issue->setMode(QStringLiteral("add"));
     issue->exec();

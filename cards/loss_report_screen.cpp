@@ -2,6 +2,7 @@
 
 #include "cards/card_lookup.h"
 #include "cards/card_replacement.h"
+#include "core/card_ledger.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
 #include "ui/form_parts.h"
@@ -22,6 +23,7 @@
 namespace {
 
 const QString kIncomplete = QStringLiteral("数据不完整，不能保存！");
+const QString kNotNormal = QStringLiteral("正常状态下的卡才能挂失！");
 
 } // namespace
 
@@ -118,7 +120,6 @@ void TFhykgs::cardNumberChanged(const QString &text) {
 }
 
 void TFhykgs::showCard(const LookedUpCard &card) {
-    m_typeCode = card.typeCode;
     Lkplb->setText(card.typeName);
     Ekhmc->setText(card.name);
     Exb->setText(card.sex);
@@ -160,26 +161,24 @@ void TFhykgs::reportLost() {
         return;
     }
     if (Ezt->text().trimmed() != QStringLiteral("正常")) {
-        platform().error(this, QStringLiteral("正常状态下的卡才能挂失！"));
+        platform().error(this, kNotNormal);
         return;
     }
-    TDM *dm = DM();
+    ledger::Result saved;
     try {
-        Transaction t(dm->Conn());
         // Tested again as stored: a card whose status changed since the
         // lookup (another till) is not reported lost over it.
-        dm->runQuery(
-            dm->Qry,
-            QStringLiteral("update d_kpxx set f_flag='挂失',f_gssj=:now where "
-                           "f_kmh=:card and f_flag='正常'"),
-            {{QStringLiteral("now"), stampText(platform().now())}, {QStringLiteral("card"), card}},
-            true);
-        const int changed = dm->Qry.numRowsAffected();
-        dm->Qry.finish();
-        if (changed != 1)
-            throw DbError(QStringLiteral("会员卡已不是正常状态：") + card);
-        t.commit();
+        saved = ledger::reportLoss(DM()->Conn(), card, platform().now());
     } catch (const DbError &) {
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    if (saved.reason == ledger::Reason::Status) {
+        Ezt->setText(saved.status);
+        platform().error(this, kNotNormal);
+        return;
+    }
+    if (!saved.done()) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;
     }
@@ -224,7 +223,7 @@ void TFhykgs::issueNewCard() {
                       .fee = Efyje,
                       .password = Emm1,
                       .confirmation = Emm2},
-                     m_typeCode, Exb->text()))
+                     Exb->text()))
         return;
     Panel1->hide();
     accept();

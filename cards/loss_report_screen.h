@@ -61,7 +61,6 @@ class TFhykgs : public QDialog {
     void reportLost();
     void issueNewCard();
 
-    QString m_typeCode; // type code of the card last looked up
     QString m_cardNo;
 };
 

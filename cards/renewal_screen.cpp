@@ -1,9 +1,9 @@
 #include "cards/renewal_screen.h"
 
 #include "cards/card_lookup.h"
+#include "core/card_ledger.h"
 #include "core/card_rules.h"
 #include "core/data_module.h"
-#include "core/money_sql.h"
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -20,6 +20,8 @@
 #include <QStackedWidget>
 
 namespace {
+
+const QString kStatusRefused = QStringLiteral("正常状态或欠费的卡才能续费！");
 
 void addPage(QStackedWidget *stack, const QList<std::pair<QString, QWidget *>> &rows) {
     auto *w = new QWidget(stack);
@@ -141,7 +143,7 @@ void TFhykxf::EkmbhKeyPress() {
 void TFhykxf::save(const QString &card) {
     const QString status = Ezt->text().trimmed();
     if (status != QStringLiteral("正常") && status != QStringLiteral("欠费")) {
-        platform().error(this, QStringLiteral("正常状态或欠费的卡才能续费！"));
+        platform().error(this, kStatusRefused);
         return;
     }
     QList<QLineEdit *> required;
@@ -167,63 +169,56 @@ void TFhykxf::save(const QString &card) {
         }
     }
 
-    TDM *dm = DM();
+    ledger::Result saved;
     try {
         // Values the boxes' rules refuse fail here, before anything is written.
-        QString update;
-        QVariantMap binds{{QStringLiteral("card"), card}};
-        double paid = 0;
+        ledger::Renewal r;
+        r.card = card;
+        r.typeCode = m_typeCode;
+        r.name = Ekhmc->text().trimmed();
+        r.remark = Ebz->text().trimmed();
+        const ledger::Stamp stamp{platform().now(), DM()->session.czybh};
         switch (shownPage()) {
         case StoredValuePage:
-            paid = requireChecked(Esjje1->text(), NumberRule::Money);
-            binds[QStringLiteral("credit")] = requireChecked(Eknje1->text(), NumberRule::Money);
-            update = QStringLiteral("f_syje=") +
-                     roundedAmount(QStringLiteral("coalesce(f_syje,0)+:credit"));
+            r.paid = requireChecked(Esjje1->text(), NumberRule::Money);
+            saved = ledger::credit(DM()->Conn(), r, false,
+                                   requireChecked(Eknje1->text(), NumberRule::Money), 0, stamp);
             break;
         case CountPage:
-            paid = requireChecked(Esjje2->text(), NumberRule::Money);
-            binds[QStringLiteral("uses")] = requireCheckedWhole(Exfcs->text(), NumberRule::Whole);
-            update = QStringLiteral("f_sycs=coalesce(f_sycs,0)+:uses");
+            r.paid = requireChecked(Esjje2->text(), NumberRule::Money);
+            saved = ledger::credit(DM()->Conn(), r, true, 0,
+                                   requireCheckedWhole(Exfcs->text(), NumberRule::Whole), stamp);
             break;
         default:
-            paid = requireChecked(Esjje3->text(), NumberRule::Money);
-            binds[QStringLiteral("expiry")] = dateText(Ddqrq->date());
-            update = QStringLiteral("f_gqrq=:expiry");
+            r.paid = requireChecked(Esjje3->text(), NumberRule::Money);
+            saved = ledger::extendPeriod(DM()->Conn(), r, Edqrq->text(),
+                                         dateText(Ddqrq->date()), stamp);
             break;
         }
-        const QDateTime now = platform().now();
-        Transaction t(dm->Conn());
-        // The status is tested again as stored: a card reported lost at
-        // another till since the lookup is not brought back to "正常".
-        dm->runQuery(dm->Qry,
-                     QStringLiteral("update d_kpxx set ") + update +
-                         QStringLiteral(",f_flag='正常' where f_kmh=:card and "
-                                        "f_flag in ('正常','欠费')"),
-                     binds, true);
-        const int changed = dm->Qry.numRowsAffected();
-        dm->Qry.finish();
-        if (changed != 1)
-            throw DbError(QStringLiteral("会员卡已不能续费：") + card);
-        dm->runQuery(dm->Qry,
-                     QStringLiteral("insert into d_xfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_bz,"
-                                    "f_czsj,f_czy) values(:today,:card,:code,:name,:paid,"
-                                    ":remark,:now,:operator)"),
-                     {{QStringLiteral("today"), dateText(now.date())},
-                      {QStringLiteral("card"), card},
-                      {QStringLiteral("code"), m_typeCode},
-                      {QStringLiteral("name"), Ekhmc->text().trimmed()},
-                      {QStringLiteral("paid"), paid},
-                      {QStringLiteral("remark"), Ebz->text().trimmed()},
-                      {QStringLiteral("now"), stampText(now)},
-                      {QStringLiteral("operator"), dm->session.czybh}},
-                     false);
-        t.commit();
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;
     }
-    platform().information(this, QStringLiteral("数据保存成功！"));
-    accept();
+    switch (saved.outcome) {
+    case ledger::Outcome::Done:
+        platform().information(this, QStringLiteral("数据保存成功！"));
+        accept();
+        return;
+    case ledger::Outcome::Refused:
+        // Reported lost or voided at another till since the lookup.
+        Ezt->setText(saved.status);
+        platform().error(this, kStatusRefused);
+        return;
+    case ledger::Outcome::Changed:
+        // Renewed at another till meanwhile: the expiry shown, and the new
+        // one computed from it, are out of date.
+        platform().error(this, QStringLiteral("该卡信息已被修改，请重新读卡！"));
+        EkmbhKeyPress();
+        return;
+    case ledger::Outcome::NoCard:
+        platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
 }
 
 TFhykxf *Fhykxf() {

@@ -72,7 +72,6 @@ void TFhykbb::showEvent(QShowEvent *event) {
 }
 
 void TFhykbb::FormShow() {
-    m_typeCode.clear();
     m_sex.clear();
     for (QLineEdit *e : {Ekmbh, Ekhmc, Edwmc, Elxdh, Ezt, Eblrq, Esyje, Ebz, Emm1, Emm2})
         e->clear();
@@ -85,8 +84,7 @@ void TFhykbb::FormShow() {
         const LookedUpCard card = cardOfRow(list->record(list->currentRow()));
         Ekmbh->setText(card.number);
         Ekhmc->setText(card.name);
-        m_typeCode = card.typeCode;
-        m_sex = card.sex;
+            m_sex = card.sex;
         Edwmc->setText(card.unit);
         Elxdh->setText(card.phone);
         Ezt->setText(card.status);
@@ -121,7 +119,7 @@ void TFhykbb::replace() {
                       .fee = Efyje,
                       .password = Emm1,
                       .confirmation = Emm2},
-                     m_typeCode, m_sex))
+                     m_sex))
         return;
     // The lost-card list drops the card at once: from a stale row it could
     // only be refused again.

@@ -44,7 +44,6 @@ class TFhykbb : public QDialog {
   private:
     void replace();
 
-    QString m_typeCode; // the lost card's type code
     QString m_sex;      // the holder's sex, carried over to the new card
 };
 

@@ -1,9 +1,9 @@
 #include "pos/consumption_screen.h"
 
 #include "cards/card_picker.h"
+#include "core/card_ledger.h"
 #include "core/card_rules.h"
 #include "core/data_module.h"
-#include "core/money_sql.h"
 #include "core/numbers.h"
 #include "pos/consumption_rules.h"
 #include "ui/form_parts.h"
@@ -524,20 +524,32 @@ void TFjssk::confirm() {
         break;
     }
 
-    switch (save(amount, charged, deduction, usesTaken, points)) {
-    case Saved::Yes:
-        break;
-    case Saved::BalanceShort:
-        platform().error(this, QStringLiteral("卡内余额不足！"));
-        return;
-    case Saved::UsesShort:
-        platform().error(this, QStringLiteral("卡内剩余次数不足！"));
-        return;
-    case Saved::NotNormal:
-        platform().error(this, QStringLiteral("非正常状态会员卡，不能结账！"));
-        return;
-    case Saved::Failed:
+    ledger::Result saved;
+    try {
+        saved = save(amount, charged, deduction, usesTaken, points);
+    } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
+        return;
+    }
+    if (!saved.done()) {
+        switch (saved.reason) {
+        case ledger::Reason::BalanceShort:
+            platform().error(this, QStringLiteral("卡内余额不足！"));
+            break;
+        case ledger::Reason::UsesShort:
+            platform().error(this, QStringLiteral("卡内剩余次数不足！"));
+            break;
+        case ledger::Reason::Status:
+        case ledger::Reason::Lapsed:
+            // The status as it now stands: lost at another till, or a period
+            // card that lapsed since its lookup.
+            Lzt->setText(saved.status);
+            platform().error(this, QStringLiteral("非正常状态会员卡，不能结账！"));
+            break;
+        default:
+            platform().error(this, QStringLiteral("数据保存失败！"));
+            break;
+        }
         return;
     }
     platform().information(this, QStringLiteral("数据保存成功！"));
@@ -549,80 +561,26 @@ void TFjssk::confirm() {
     XPButton2Click();
 }
 
-TFjssk::Saved TFjssk::save(const QString &amount, const QString &charged, const QString &deduction,
-                           int usesTaken, const QString &points) {
-    TDM *dm = DM();
-    try {
-        // Values that are not numbers, or numbers their box does not take
-        // (negative, more than two decimals, fractional points), fail here,
-        // before anything is written. The record and the card change are
-        // computed from the same values.
-        const QDateTime now = platform().now();
-        const QVariantMap record{
-            {QStringLiteral("card"), Ehykh->text().trimmed()},
-            {QStringLiteral("code"), m_typeCode},
-            {QStringLiteral("name"), Ekhmc->text().trimmed()},
-            {QStringLiteral("amount"), requireChecked(amount, NumberRule::Money)},
-            {QStringLiteral("charged"), requireChecked(charged, NumberRule::Money)},
-            {QStringLiteral("date"), dateText(now.date())},
-            {QStringLiteral("time"), timeText(now.time())},
-            {QStringLiteral("remark"), Ebz->text().trimmed()},
-            {QStringLiteral("operator"), dm->session.czybh}};
-        const QVariantMap update{
-            {QStringLiteral("deduction"), requireChecked(deduction, NumberRule::Money)},
-            {QStringLiteral("taken"), usesTaken},
-            {QStringLiteral("counted"), usesTaken > 0 ? 1 : 0},
-            {QStringLiteral("points"), requireCheckedWhole(points, NumberRule::Whole)},
-            {QStringLiteral("card"), Ehykh->text().trimmed()}};
-
-        // The transaction holds the write lock from its start: the stored
-        // balance and uses read here cannot change before the update.
-        Transaction t(dm->Conn());
-        // The figures shown may be older than the card's (another till may
-        // have booked it, or reported it lost, meanwhile): the card must
-        // still be in use, counters move relative to the stored values, and a
-        // purchase that would take the stored balance or uses below zero is
-        // refused.
-        const double deducted = update.value(QStringLiteral("deduction")).toDouble();
-        dm->runQuery(dm->Qry,
-                     QStringLiteral("select ") +
-                         roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
-                         QStringLiteral(",coalesce(f_sycs,0),f_flag from d_kpxx where f_kmh=:card"),
-                     {{QStringLiteral("card"), Ehykh->text().trimmed()}}, true);
-        const bool found = dm->Qry.next();
-        const double balance = found ? dm->Qry.value(0).toDouble() : 0.0;
-        const qint64 uses = found ? dm->Qry.value(1).toLongLong() : 0;
-        const QString status = found ? dm->Qry.value(2).toString().trimmed() : QString();
-        dm->Qry.finish();
-        if (found && status != kNormal)
-            return Saved::NotNormal;
-        if (found && balance < deducted)
-            return Saved::BalanceShort;
-        if (found && uses < usesTaken)
-            return Saved::UsesShort;
-        dm->runQuery(dm->Qry,
-                     QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,"
-                                    "f_bz,f_czy,f_czwz) values(:card,:code,:name,:amount,:charged,"
-                                    ":date,:time,:remark,:operator,0)"),
-                     record, false);
-        // Kept active to read the number of cards changed.
-        dm->runQuery(dm->Qry,
-                     QStringLiteral("update d_kpxx set f_syje=") +
-                         roundedAmount(QStringLiteral("coalesce(f_syje,0)-:deduction")) +
-                         QStringLiteral(",f_sycs=case when :counted=1 then "
-                                        "coalesce(f_sycs,0)-:taken else 0 end,f_knjf=") +
-                         roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
-                         QStringLiteral(" where f_kmh=:card"),
-                     update, true);
-        const int changed = dm->Qry.numRowsAffected();
-        dm->Qry.finish();
-        if (changed < 1)
-            throw DbError(QStringLiteral("会员卡不存在"));
-        t.commit();
-        return Saved::Yes;
-    } catch (const DbError &) {
-        return Saved::Failed;
-    }
+ledger::Result TFjssk::save(const QString &amount, const QString &charged,
+                            const QString &deduction, int usesTaken, const QString &points) {
+    // Values that are not numbers, or numbers their box does not take
+    // (negative, more than two decimals, fractional points), fail here,
+    // before anything is written (DbError).
+    ledger::Purchase p;
+    p.card = Ehykh->text().trimmed();
+    p.typeCode = m_typeCode;
+    p.name = Ekhmc->text().trimmed();
+    p.remark = Ebz->text().trimmed();
+    p.amount = requireChecked(amount, NumberRule::Money);
+    p.charged = requireChecked(charged, NumberRule::Money);
+    p.deduction = requireChecked(deduction, NumberRule::Money);
+    p.countCard = usesTaken > 0;
+    p.usesTaken = usesTaken;
+    p.points = requireCheckedWhole(points, NumberRule::Whole);
+    // The figures shown may be older than the card's (another till may have
+    // booked it, or reported it lost, meanwhile): the ledger books only a
+    // card still in use, relative to its stored figures.
+    return ledger::purchase(DM()->Conn(), p, {platform().now(), DM()->session.czybh});
 }
 
 bool TFjssk::printReceipt() {

@@ -2,6 +2,7 @@
 // TFjssk: the consumption screen, where a purchase is booked against a member
 // card and its receipt printed. Shown in the main window's work area.
 
+#include "core/card_ledger.h"
 #include "pos/receipt.h"
 
 #include <QSqlRecord>
@@ -104,10 +105,10 @@ class TFjssk : public QWidget {
     bool passwordMatches(const QLineEdit *box);
     void verifyPassword(QLineEdit *box);
     void confirm();
-    enum class Saved { Yes, Failed, BalanceShort, UsesShort, NotNormal };
-    // usesTaken is the number of uses the purchase takes off a count card;
-    // other cards' uses are set to 0.
-    Saved save(const QString &amount, const QString &charged, const QString &deduction,
+    // Books the purchase through the card ledger. usesTaken is the number of
+    // uses the purchase takes off a count card; other cards' uses are set to
+    // 0. Throws DbError, with nothing written.
+    ledger::Result save(const QString &amount, const QString &charged, const QString &deduction,
                int usesTaken, const QString &points);
     bool printReceipt();
     void amountChanged();

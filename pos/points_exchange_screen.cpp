@@ -1,8 +1,8 @@
 #include "pos/points_exchange_screen.h"
 
 #include "cards/card_lookup.h"
+#include "core/card_ledger.h"
 #include "core/data_module.h"
-#include "core/money_sql.h"
 #include "core/numbers.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -14,6 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+
+namespace {
+const QString kStatusRefused = QStringLiteral("正常状态的卡才能兑换积分！");
+}
 
 TFhykdh::TFhykdh(QWidget *parent)
     : CardLookupDialog("Fhykdh", QStringLiteral("会员兑换积分"), parent) {
@@ -59,7 +63,7 @@ void TFhykdh::EkmbhKeyPress() {
 
 void TFhykdh::save(const QString &card) {
     if (Ezt->text().trimmed() != QStringLiteral("正常")) {
-        platform().error(this, QStringLiteral("正常状态的卡才能兑换积分！"));
+        platform().error(this, kStatusRefused);
         return;
     }
     if (Esjje1->text().trimmed().isEmpty()) {
@@ -74,58 +78,35 @@ void TFhykdh::save(const QString &card) {
         return;
     }
 
-    TDM *dm = DM();
-    bool enough = false;
+    ledger::Result saved;
     try {
-        const double points = requireChecked(Esjje1->text(), NumberRule::Points);
-        const QDateTime now = platform().now();
-        Transaction t(dm->Conn());
-        // The points shown may be older than the card's (points spent at
-        // another till meanwhile): the stored points must still cover them.
-        dm->runQuery(dm->Qry,
-                     QStringLiteral("select ") +
-                         roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) +
-                         QStringLiteral(" from d_kpxx where f_kmh=:card"),
-                     {{QStringLiteral("card"), card}}, true);
-        if (!dm->Qry.next())
-            throw DbError(QStringLiteral("会员卡不存在：") + card);
-        enough = dm->Qry.value(0).toDouble() >= points;
-        dm->Qry.finish();
-        if (enough) {
-            dm->runQuery(dm->Qry,
-                         QStringLiteral("update d_kpxx set f_knjf=") +
-                             roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
-                             QStringLiteral(" where f_kmh=:card"),
-                         {{QStringLiteral("points"), points}, {QStringLiteral("card"), card}},
-                         false);
-            dm->runQuery(
-                dm->Qry,
-                QStringLiteral("insert into d_jfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_lw,f_bz,"
-                               "f_czsj,f_czy) values(:today,:card,:typename,:name,:points,"
-                               ":gift,:remark,:now,:operator)"),
-                {{QStringLiteral("today"), dateText(now.date())},
-                 {QStringLiteral("card"), card},
-                 {QStringLiteral("typename"), Llb->text().trimmed()},
-                 {QStringLiteral("name"), Ekhmc->text().trimmed()},
-                 {QStringLiteral("points"), points},
-                 {QStringLiteral("gift"), Elw->text().trimmed()},
-                 {QStringLiteral("remark"), Ebz->text().trimmed()},
-                 {QStringLiteral("now"), stampText(now)},
-                 {QStringLiteral("operator"), dm->session.czybh}},
-                false);
-            t.commit();
-        }
+        ledger::Exchange e;
+        e.card = card;
+        e.typeName = Llb->text().trimmed();
+        e.name = Ekhmc->text().trimmed();
+        e.gift = Elw->text().trimmed();
+        e.remark = Ebz->text().trimmed();
+        e.points = requireChecked(Esjje1->text(), NumberRule::Points);
+        // The points shown may be older than the card's: the ledger takes
+        // them off the stored points, of a card still "正常", or refuses.
+        saved = ledger::exchangePoints(DM()->Conn(), e, {platform().now(), DM()->session.czybh});
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;
     }
-    if (!enough) {
+    if (saved.done()) {
+        platform().information(this, QStringLiteral("数据保存成功！"));
+        accept();
+    } else if (saved.reason == ledger::Reason::PointsShort) {
         platform().error(this, tooMany);
         Esjje1->setFocus();
-        return;
+    } else if (saved.reason == ledger::Reason::Status) {
+        // Reported lost or replaced at another till since the lookup.
+        Ezt->setText(saved.status);
+        platform().error(this, kStatusRefused);
+    } else {
+        platform().error(this, QStringLiteral("数据保存失败！"));
     }
-    platform().information(this, QStringLiteral("数据保存成功！"));
-    accept();
 }
 
 TFhykdh *Fhykdh() {

@@ -1,6 +1,7 @@
 #include "records/card_list_screen.h"
 
 #include "cards/card_edit_screen.h"
+#include "core/card_ledger.h"
 #include "core/data_module.h"
 #include "records/filter_dialogs.h"
 #include "ui/form_parts.h"
@@ -8,7 +9,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 const QString kSelect = selectWithTypeName("d_kpxx");
@@ -61,11 +61,15 @@ void TFhykxx::XPButton2Click() {
         return;
     if (!platform().question(this, QStringLiteral("您确实要删除该记录吗？")))
         return;
+    // A card deleted meanwhile at another till fails as a refused delete does.
+    bool deleted = false;
     try {
-        QSqlQuery q(DM()->Conn());
-        DM()->runQuery(q, QStringLiteral("delete from d_kpxx where f_id=:id"),
-                       {{QStringLiteral("id"), list()->current(QStringLiteral("f_id"))}}, false);
+        deleted =
+            ledger::deleteCard(DM()->Conn(), list()->current(QStringLiteral("f_id"))).done();
     } catch (const DbError &) {
+        // Refused by the database: nothing deleted, reported below.
+    }
+    if (!deleted) {
         platform().error(this, QStringLiteral("删除数据失败！"));
         return;
     }

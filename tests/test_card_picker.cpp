@@ -5,11 +5,14 @@
 #include "support/fixture.h"
 #include "ui/data_grid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -53,6 +56,7 @@ class TestCardPicker : public QObject {
     void emptyListStaysOpen();
     void escapeChoosesNothing();
     void issueNewCard();
+    void issueNeedsItsPermission();
     void followsNewDataModule();
 };
 
@@ -190,6 +194,26 @@ void TestCardPicker::issueNewCard() {
     QCOMPARE(shownMode, QStringLiteral("add"));
     QCOMPARE(fx.fake().texts(), QStringList{QStringLiteral("数据保存成功！")});
     QCOMPARE(DM()->Qkpxx->current(QStringLiteral("f_khmc")).toString(), QStringLiteral("王五"));
+}
+
+// Every operator reaches the picker from the consumption screen; issuing a
+// card from it still takes the permission the main window asks for.
+void TestCardPicker::issueNeedsItsPermission() {
+    Fixture fx("0007");
+    TFselkp picker;
+    picker.show();
+    // Were the issue screen shown, it would be closed again, and told.
+    auto issueShown = std::make_shared<bool>(false);
+    QTimer::singleShot(50, [issueShown] {
+        if (auto *issue = qobject_cast<TFhykfk *>(QApplication::activeModalWidget())) {
+            *issueShown = true;
+            issue->reject();
+        }
+    });
+    picker.SpeedButton2->click();
+    QTest::qWait(100);
+    QVERIFY(!*issueShown);
+    QCOMPARE(fx.fake().texts(), QStringList{QStringLiteral("你没有操作权限！")});
 }
 
 // The picker lives for the whole run; it shows the list of the data module in

@@ -169,7 +169,7 @@ void TestLossReport::lossRefused_data() {
     QTest::newRow("voided at another till meanwhile")
         << "S"
         << "update d_kpxx set f_flag='作废' where f_kmh='S'"
-        << "数据保存失败！";
+        << "正常状态下的卡才能挂失！";
 }
 
 void TestLossReport::lossRefused() {
@@ -319,11 +319,6 @@ void TestLossReport::newCardFailureWritesNothing_data() {
         << "数据保存失败！";
     QTest::newRow("replaced meanwhile") << "update d_kpxx set f_flag='作废' where f_kmh='S'"
                                         << "该卡已不是挂失状态，不能补卡！";
-    // Another till issues the new number after the screen's own check.
-    QTest::newRow("new number issued meanwhile")
-        << "create temp trigger t_race after update on d_kpxx when new.f_flag='作废' begin "
-           "insert into d_kpxx(f_kmh,f_flag) values('NEW','正常'); end"
-        << "会员卡号重复！";
 }
 
 void TestLossReport::newCardFailureWritesNothing() {

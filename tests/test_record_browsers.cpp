@@ -399,8 +399,9 @@ void TestRecordBrowsers::exportsItsSheet() {
     for (int c = 1; c <= columns; ++c)
         QCOMPARE(sheet->cell(QString(QChar('A' + c - 1)) + "4").numberFormat == "@",
                  textColumns.contains(c));
-    // The list's current row ends on its last row.
-    QCOMPARE(b->list()->currentRow(), b->list()->recordCount() - 1);
+    // The list keeps its current row (the first), so a following delete
+    // acts on the row the operator chose, not on the last one.
+    QCOMPARE(b->list()->currentRow(), 0);
 }
 
 void TestRecordBrowsers::mainWindowEntries() {

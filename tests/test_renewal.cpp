@@ -318,15 +318,20 @@ void TestRenewal::numberBoxes() {
 
 void TestRenewal::failureWritesNothing_data() {
     QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
     QTest::newRow("record insert fails")
-        << "create temp trigger t_fail before insert on d_xfjl begin select raise(abort,'x'); end";
+        << "create temp trigger t_fail before insert on d_xfjl begin select raise(abort,'x'); end"
+        << "数据保存失败！";
     QTest::newRow("card reported lost at another till meanwhile")
-        << "update d_kpxx set f_flag='挂失' where f_kmh='S'";
-    QTest::newRow("card removed meanwhile") << "delete from d_kpxx where f_kmh='S'";
+        << "update d_kpxx set f_flag='挂失' where f_kmh='S'"
+        << "正常状态或欠费的卡才能续费！";
+    QTest::newRow("card removed meanwhile") << "delete from d_kpxx where f_kmh='S'"
+                                            << "数据保存失败！";
 }
 
 void TestRenewal::failureWritesNothing() {
     QFETCH(QString, sql);
+    QFETCH(QString, message);
     Fixture fx;
     addCards(fx);
     TFhykxf s;
@@ -336,7 +341,7 @@ void TestRenewal::failureWritesNothing() {
     fx.exec(sql);
     const QString before = values(fx, "S");
     s.XPButton6->click();
-    QCOMPARE(fx.fake().texts(), QStringList{"数据保存失败！"});
+    QCOMPARE(fx.fake().texts(), QStringList{message});
     QCOMPARE(values(fx, "S"), before);
     QCOMPARE(renewals(fx), 0);
     QVERIFY(s.isVisible());

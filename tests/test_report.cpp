@@ -114,6 +114,13 @@ void TestReport::parseErrorsNameFileAndLine_data() {
                                 << "引号没有结束";
     QTest::newRow("bad size") << QByteArray("[page]\nsize A9\n" + data) << 2 << "A9";
     QTest::newRow("bad margins") << QByteArray("[page]\nmargins 1 2 x 4\n" + data) << 2 << "x";
+    QTest::newRow("margin not a number")
+        << QByteArray("[page]\nmargins 1 nan 3 4\n" + data) << 2 << "nan";
+    QTest::newRow("font infinite") << QByteArray("[page]\nfont inf\n" + data) << 2 << "inf";
+    QTest::newRow("width not a number")
+        << QByteArray(data + "column \"额\" f_je width=nan\n") << 3 << "nan";
+    QTest::newRow("text size not a number")
+        << QByteArray("[title]\ntext \"a\" size=NaN\n" + data) << 2 << "NaN";
     QTest::newRow("bad alignment")
         << QByteArray(data + "column \"额\" f_je align=middle\n") << 3 << "middle";
     QTest::newRow("bad format") << QByteArray(data + "column \"额\" f_je format=#.##\n") << 3

@@ -136,7 +136,8 @@ class TestSpreadsheetExport : public QObject {
         QVERIFY(s.cell("G4").number);
         QVERIFY(s.cell("G5").number);
         QVERIFY(!s.cells.contains("K4"));
-        QCOMPARE(list->currentRow(), 1);
+        // The current row stays where the operator left it (the first row).
+        QCOMPARE(list->currentRow(), 0);
     }
 
     void valuesAsPlainText_data() {
@@ -318,6 +319,7 @@ class TestSpreadsheetExport : public QObject {
         ListQuery *list = fx.dm().Qhykxx;
         fx.dm().runQuery(list, kCardStatement);
         auto grid = cardGrid(list);
+        list->setCurrentRow(7);
         SpreadsheetExport p = cardListParams();
         p.progressAfterMs = 0;
         bool sawProgress = false;
@@ -332,8 +334,8 @@ class TestSpreadsheetExport : public QObject {
         QVERIFY(fx.fake().messages.isEmpty());
         QVERIFY(fx.fake().openedWorkbooks.isEmpty());
         QCOMPARE(tmp.files(), QStringList());
-        // The current row stays where the walk stopped.
-        QVERIFY(list->currentRow() > 0 && list->currentRow() < 299);
+        // The current row stays where the operator left it.
+        QCOMPARE(list->currentRow(), 7);
     }
 
     void cellRanges_data() {

@@ -161,7 +161,9 @@ class Parser {
     double number(const QString &s, double min, double max) const {
         bool ok = false;
         const double v = s.toDouble(&ok);
-        if (!ok || v < min || v > max)
+        // Written so that "nan" (which compares false with everything) and
+        // "inf" fail the range as well.
+        if (!ok || !(v >= min && v <= max))
             fail(QStringLiteral("“%1”不是 %2 到 %3 之间的数").arg(s).arg(min).arg(max));
         return v;
     }

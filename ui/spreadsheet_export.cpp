@@ -284,9 +284,8 @@ bool exportToSpreadsheet(QWidget *parent, DataGrid &grid, const SpreadsheetExpor
             outcome = Outcome::Failed;
     }
 
-    // The list's current row follows the walk and ends on its last row.
-    if (list && written > 0)
-        list->setCurrentRow(written - 1);
+    // The list keeps its current row: the walk reads the rows without moving
+    // it, so a following "删除" or "修改" still acts on the row the operator chose.
 
     if (outcome == Outcome::Written && platform().openWorkbook(path))
         return true;

@@ -1,0 +1,417 @@
+#include "core/card_ledger.h"
+
+#include "core/card_rules.h"
+#include "core/data_module.h"
+#include "core/money_sql.h"
+#include "core/numbers.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
+namespace ledger {
+
+namespace {
+
+const QString kNormal = QStringLiteral("正常");
+
+// A period card whose expiry (a date of ten characters) is :today or
+// earlier. Missing values make it false, never null, so that "not (...)"
+// stays true for every other card.
+const QString kLapsed =
+    QStringLiteral("(length(coalesce(f_gqrq,''))=10 and coalesce(f_gqrq,'')<=:today and "
+                   "coalesce(f_kplb,'') in (select f_bh from d_kplx where f_lb='4' and "
+                   "f_bh is not null))");
+
+// Runs a statement and answers the number of rows it changed.
+int run(QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
+    if (!q.prepare(sql))
+        throw DbError(q.lastError());
+    bindValues(q, binds);
+    execOrThrow(q);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
+}
+
+// The one row a statement reads, if any.
+std::optional<QSqlRecord> readRow(QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
+    if (!q.prepare(sql))
+        throw DbError(q.lastError());
+    bindValues(q, binds);
+    execOrThrow(q);
+    std::optional<QSqlRecord> r;
+    if (q.next())
+        r = q.record();
+    q.finish();
+    return r;
+}
+
+// A change of one card: more than one row would mean two cards share the
+// number, and booking both is never right.
+bool changedOne(int changed) {
+    if (changed > 1)
+        throw DbError(QStringLiteral("会员卡号不唯一"));
+    return changed == 1;
+}
+
+Result refused(Reason reason, const QString &status = QString()) {
+    return {Outcome::Refused, reason, status};
+}
+
+Result noCard() {
+    return {Outcome::NoCard, Reason::None, {}};
+}
+
+// Why a conditional change of the card with this number changed nothing:
+// no card, or a status other than the allowed ones, else Changed.
+Result whyUnchanged(QSqlQuery &q, const QString &card, const QStringList &allowed) {
+    const auto row = readRow(q, QStringLiteral("select f_flag from d_kpxx where f_kmh=:card"),
+                             {{QStringLiteral("card"), card}});
+    if (!row)
+        return noCard();
+    const QString status = row->value(0).toString().trimmed();
+    if (!allowed.contains(status))
+        return refused(Reason::Status, status);
+    return {Outcome::Changed, Reason::None, {}};
+}
+
+void writeRenewalRecord(QSqlQuery &q, const Renewal &r, const Stamp &stamp) {
+    run(q,
+        QStringLiteral("insert into d_xfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_bz,f_czsj,f_czy) "
+                       "values(:today,:card,:code,:name,:paid,:remark,:now,:operator)"),
+        {{QStringLiteral("today"), dateText(stamp.now.date())},
+         {QStringLiteral("card"), r.card},
+         {QStringLiteral("code"), r.typeCode},
+         {QStringLiteral("name"), r.name},
+         {QStringLiteral("paid"), r.paid},
+         {QStringLiteral("remark"), r.remark},
+         {QStringLiteral("now"), stampText(stamp.now)},
+         {QStringLiteral("operator"), stamp.operatorNo}});
+}
+
+// A renewal: the card change `set` (with its binds) for a card "正常" or
+// "欠费", then its record. `where` adds a condition of the change.
+Result renew(const QSqlDatabase &db, const Renewal &r, const QString &set, QVariantMap binds,
+             const QString &where, const Stamp &stamp) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    binds.insert(QStringLiteral("card"), r.card);
+    const int changed = run(q,
+                            QStringLiteral("update d_kpxx set ") + set +
+                                QStringLiteral(",f_flag='正常' where f_kmh=:card and "
+                                               "f_flag in ('正常','欠费')") +
+                                where,
+                            binds);
+    if (!changedOne(changed))
+        return whyUnchanged(q, r.card, {kNormal, QStringLiteral("欠费")});
+    writeRenewalRecord(q, r, stamp);
+    t.commit();
+    return {};
+}
+
+// The columns of a replacement card that carry the lost card's (alias o)
+// value, by its category: f_csje, f_syje, f_sycs, f_knjf, f_gqrq.
+QString carriedValues(int category) {
+    const QString money = roundedAmount(QStringLiteral("coalesce(o.f_syje,0)"));
+    switch (category) {
+    case PointsCard:
+        return QStringLiteral("0,0,0,") + roundedAmount(QStringLiteral("coalesce(o.f_knjf,0)")) +
+               QStringLiteral(",:today");
+    case StoredValueCard:
+        return money + QLatin1Char(',') + money + QStringLiteral(",0,0,:today");
+    case CountCard:
+        return QStringLiteral("0,0,coalesce(o.f_sycs,0),0,:today");
+    case PeriodCard:
+        return QStringLiteral("0,0,0,0,o.f_gqrq");
+    default:
+        return {};
+    }
+}
+
+// The stored details equal the ones shown; a missing value, stored or
+// shown (an empty box binds as null), counts as empty.
+QString detailsCondition() {
+    return QStringLiteral(
+        "coalesce(f_khmc,'')=coalesce(:old_name,'') and coalesce(f_khxb,'')=coalesce(:old_sex,'') "
+        "and coalesce(f_dh,'')=coalesce(:old_phone,'') and "
+        "coalesce(f_dwmc,'')=coalesce(:old_unit,'') and "
+        "coalesce(f_bz,'')=coalesce(:old_remark,'') and "
+        "coalesce(f_knmm,'')=coalesce(:old_password,'')");
+}
+
+void bindDetails(QVariantMap &binds, const QString &prefix, const MemberDetails &d) {
+    binds.insert(prefix + QStringLiteral("name"), d.name);
+    binds.insert(prefix + QStringLiteral("sex"), d.sex);
+    binds.insert(prefix + QStringLiteral("phone"), d.phone);
+    binds.insert(prefix + QStringLiteral("unit"), d.unit);
+    binds.insert(prefix + QStringLiteral("remark"), d.remark);
+    binds.insert(prefix + QStringLiteral("password"), d.password);
+}
+
+} // namespace
+
+Result issueCard(const QSqlDatabase &db, const NewCard &c, const Stamp &stamp) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    // The number is tested by the insert itself, under the write lock: the
+    // screen's own check may be older than a card issued at another till.
+    const int added = run(
+        q,
+        QStringLiteral("insert into d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,"
+                       "f_csje,f_syje,f_sycs,f_gqrq,f_knjf,f_flag,f_bz,f_sj,f_gssj,f_czy) "
+                       "select :kmh,:knmm,:khmc,:khxb,:dwmc,:dh,:kplb,:blrq,:csje,:syje,:sycs,"
+                       ":gqrq,:knjf,'正常',:bz,:sj,'-',:czy "
+                       "where not exists (select 1 from d_kpxx where f_kmh=:kmh)"),
+        {{QStringLiteral("kmh"), c.number},
+         {QStringLiteral("knmm"), c.password},
+         {QStringLiteral("khmc"), c.name},
+         {QStringLiteral("khxb"), c.sex},
+         {QStringLiteral("dwmc"), c.unit},
+         {QStringLiteral("dh"), c.phone},
+         {QStringLiteral("kplb"), c.typeCode},
+         {QStringLiteral("blrq"), c.issueDate},
+         {QStringLiteral("csje"), c.initial},
+         {QStringLiteral("syje"), c.balance},
+         {QStringLiteral("sycs"), c.uses},
+         {QStringLiteral("gqrq"), c.expiry},
+         {QStringLiteral("knjf"), c.points},
+         {QStringLiteral("bz"), c.remark},
+         {QStringLiteral("sj"), stampText(stamp.now)},
+         {QStringLiteral("czy"), stamp.operatorNo}});
+    if (added != 1)
+        return refused(Reason::NumberTaken);
+    t.commit();
+    return {};
+}
+
+Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
+    const QString today = dateText(stamp.now.date());
+    Transaction t(db);
+    QSqlQuery q(db);
+    // One statement tests everything the purchase needs of the stored card
+    // and changes it; only when it changed the card is the record written.
+    const int changed = run(
+        q,
+        QStringLiteral("update d_kpxx set f_syje=") +
+            roundedAmount(QStringLiteral("coalesce(f_syje,0)-:deduction")) +
+            QStringLiteral(",f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken else 0 "
+                           "end,f_knjf=") +
+            roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
+            QStringLiteral(" where f_kmh=:card and f_flag='正常' and ") +
+            roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
+            QStringLiteral(">=:deduction and (:counted=0 or coalesce(f_sycs,0)>=:taken) and "
+                           "not ") +
+            kLapsed,
+        {{QStringLiteral("deduction"), p.deduction},
+         {QStringLiteral("counted"), p.countCard ? 1 : 0},
+         {QStringLiteral("taken"), p.usesTaken},
+         {QStringLiteral("points"), p.points},
+         {QStringLiteral("card"), p.card},
+         {QStringLiteral("today"), today}});
+    if (!changedOne(changed)) {
+        const auto row = readRow(
+            q,
+            QStringLiteral("select f_flag,") +
+                roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
+                QStringLiteral(",coalesce(f_sycs,0),case when ") + kLapsed +
+                QStringLiteral(" then 1 else 0 end from d_kpxx where f_kmh=:card"),
+            {{QStringLiteral("card"), p.card}, {QStringLiteral("today"), today}});
+        if (!row)
+            return noCard();
+        const QString status = row->value(0).toString().trimmed();
+        if (status != kNormal)
+            return refused(Reason::Status, status);
+        if (row->value(3).toInt() == 1) {
+            // Lapsed since the marking last ran (the program was left open
+            // past midnight): marked now, as the main window would.
+            run(q,
+                QStringLiteral("update d_kpxx set f_flag='欠费' where f_kmh=:card and "
+                               "f_flag='正常' and ") +
+                    kLapsed,
+                {{QStringLiteral("card"), p.card}, {QStringLiteral("today"), today}});
+            t.commit();
+            return refused(Reason::Lapsed, QStringLiteral("欠费"));
+        }
+        if (row->value(1).toDouble() < p.deduction)
+            return refused(Reason::BalanceShort);
+        if (p.countCard && row->value(2).toLongLong() < p.usesTaken)
+            return refused(Reason::UsesShort);
+        return {Outcome::Changed, Reason::None, {}};
+    }
+    run(q,
+        QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,"
+                       "f_czwz) values(:card,:code,:name,:amount,:charged,:date,:time,:remark,"
+                       ":operator,:shop)"),
+        {{QStringLiteral("card"), p.card},
+         {QStringLiteral("code"), p.typeCode},
+         {QStringLiteral("name"), p.name},
+         {QStringLiteral("amount"), p.amount},
+         {QStringLiteral("charged"), p.charged},
+         {QStringLiteral("date"), today},
+         {QStringLiteral("time"), timeText(stamp.now.time())},
+         {QStringLiteral("remark"), p.remark},
+         {QStringLiteral("operator"), stamp.operatorNo},
+         {QStringLiteral("shop"), p.shop}});
+    t.commit();
+    return {};
+}
+
+Result credit(const QSqlDatabase &db, const Renewal &r, bool countCard, double balance,
+              qint64 uses, const Stamp &stamp) {
+    if (countCard)
+        return renew(db, r, QStringLiteral("f_sycs=coalesce(f_sycs,0)+:uses"),
+                     {{QStringLiteral("uses"), uses}}, {}, stamp);
+    return renew(db, r,
+                 QStringLiteral("f_syje=") +
+                     roundedAmount(QStringLiteral("coalesce(f_syje,0)+:credit")),
+                 {{QStringLiteral("credit"), balance}}, {}, stamp);
+}
+
+Result extendPeriod(const QSqlDatabase &db, const Renewal &r, const QString &shownExpiry,
+                    const QString &newExpiry, const Stamp &stamp) {
+    // The new expiry was computed from the one shown: a renewal booked at
+    // another till meanwhile has moved it, and this one must not move it to
+    // the same date again while charging its fee a second time.
+    return renew(db, r, QStringLiteral("f_gqrq=:expiry"),
+                 {{QStringLiteral("expiry"), newExpiry}, {QStringLiteral("shown"), shownExpiry}},
+                 QStringLiteral(" and coalesce(f_gqrq,'')=coalesce(:shown,'')"), stamp);
+}
+
+Result exchangePoints(const QSqlDatabase &db, const Exchange &e, const Stamp &stamp) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    const QVariantMap card{{QStringLiteral("card"), e.card}, {QStringLiteral("points"), e.points}};
+    const int changed = run(q,
+                            QStringLiteral("update d_kpxx set f_knjf=") +
+                                roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
+                                QStringLiteral(" where f_kmh=:card and f_flag='正常' and ") +
+                                roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) +
+                                QStringLiteral(">=:points"),
+                            card);
+    if (!changedOne(changed)) {
+        const Result why = whyUnchanged(q, e.card, {kNormal});
+        return why.outcome == Outcome::Changed ? refused(Reason::PointsShort) : why;
+    }
+    run(q,
+        QStringLiteral("insert into d_jfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_lw,f_bz,f_czsj,"
+                       "f_czy) values(:today,:card,:typename,:name,:points,:gift,:remark,:now,"
+                       ":operator)"),
+        {{QStringLiteral("today"), dateText(stamp.now.date())},
+         {QStringLiteral("card"), e.card},
+         {QStringLiteral("typename"), e.typeName},
+         {QStringLiteral("name"), e.name},
+         {QStringLiteral("points"), e.points},
+         {QStringLiteral("gift"), e.gift},
+         {QStringLiteral("remark"), e.remark},
+         {QStringLiteral("now"), stampText(stamp.now)},
+         {QStringLiteral("operator"), stamp.operatorNo}});
+    t.commit();
+    return {};
+}
+
+Result reportLoss(const QSqlDatabase &db, const QString &card, const QDateTime &now) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    const int changed =
+        run(q,
+            QStringLiteral("update d_kpxx set f_flag='挂失',f_gssj=:now where f_kmh=:card and "
+                           "f_flag='正常'"),
+            {{QStringLiteral("now"), stampText(now)}, {QStringLiteral("card"), card}});
+    if (!changedOne(changed))
+        return whyUnchanged(q, card, {kNormal});
+    t.commit();
+    return {};
+}
+
+Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &stamp) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    const QVariantMap old{{QStringLiteral("old"), r.oldNumber}};
+    const auto lost = readRow(
+        q, QStringLiteral("select f_kplb from d_kpxx where f_kmh=:old and f_flag='挂失'"), old);
+    if (!lost)
+        return whyUnchanged(q, r.oldNumber, {QStringLiteral("挂失")});
+    const QString values = carriedValues(categoryOf(lost->value(0).toString()));
+    // Without a category the lost card's value has no column to go to.
+    if (values.isEmpty())
+        throw DbError(QStringLiteral("会员卡类型无效：") + lost->value(0).toString());
+    // The value comes from the stored row in the statement that writes the
+    // new card, never from a box: whatever changed the lost card after the
+    // screen read it is carried over as it stands.
+    const int added = run(
+        q,
+        QStringLiteral("insert into d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,"
+                       "f_csje,f_syje,f_sycs,f_knjf,f_gqrq,f_flag,f_bz,f_sj,f_gssj,f_czy) "
+                       "select :card,:password,:name,:sex,:unit,:phone,o.f_kplb,:today,") +
+            values +
+            QStringLiteral(",'正常',:remark,:now,'-',:operator from d_kpxx o where "
+                           "o.f_kmh=:old and o.f_flag='挂失' and not exists "
+                           "(select 1 from d_kpxx n where n.f_kmh=:card)"),
+        {{QStringLiteral("card"), r.newNumber},
+         {QStringLiteral("password"), r.password},
+         {QStringLiteral("name"), r.name},
+         {QStringLiteral("sex"), r.sex},
+         {QStringLiteral("unit"), r.unit},
+         {QStringLiteral("phone"), r.phone},
+         {QStringLiteral("today"), dateText(stamp.now.date())},
+         {QStringLiteral("remark"), r.remark},
+         {QStringLiteral("now"), stampText(stamp.now)},
+         {QStringLiteral("operator"), stamp.operatorNo},
+         {QStringLiteral("old"), r.oldNumber}});
+    if (!changedOne(added))
+        return refused(Reason::NumberTaken);
+    const int voided = run(
+        q, QStringLiteral("update d_kpxx set f_flag='作废' where f_kmh=:old and f_flag='挂失'"),
+        old);
+    if (!changedOne(voided))
+        throw DbError(QStringLiteral("挂失卡未能作废：") + r.oldNumber);
+    t.commit();
+    return {};
+}
+
+Result editCard(const QSqlDatabase &db, const QVariant &id, const MemberDetails &shown,
+                const MemberDetails &edited) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    QVariantMap binds{{QStringLiteral("id"), id}};
+    bindDetails(binds, QStringLiteral("old_"), shown);
+    bindDetails(binds, QString(), edited);
+    // Only while every detail is as the dialog showed it: a password or a
+    // telephone changed at another till meanwhile is not written back.
+    const int changed =
+        run(q,
+            QStringLiteral("update d_kpxx set f_khmc=:name,f_khxb=:sex,f_dh=:phone,f_dwmc=:unit,"
+                           "f_bz=:remark,f_knmm=:password where f_id=:id and ") +
+                detailsCondition(),
+            binds);
+    if (changed != 1) {
+        const bool exists =
+            readRow(q, QStringLiteral("select 1 from d_kpxx where f_id=:id"), {{QStringLiteral("id"), id}})
+                .has_value();
+        return exists ? Result{Outcome::Changed, Reason::None, {}} : noCard();
+    }
+    t.commit();
+    return {};
+}
+
+Result deleteCard(const QSqlDatabase &db, const QVariant &id) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    if (run(q, QStringLiteral("delete from d_kpxx where f_id=:id"), {{QStringLiteral("id"), id}}) != 1)
+        return noCard();
+    t.commit();
+    return {};
+}
+
+int markLapsed(const QSqlDatabase &db, const QDate &today) {
+    Transaction t(db);
+    QSqlQuery q(db);
+    const int marked =
+        run(q, QStringLiteral("update d_kpxx set f_flag='欠费' where f_flag='正常' and ") + kLapsed,
+            {{QStringLiteral("today"), dateText(today)}});
+    t.commit();
+    return marked;
+}
+
+} // namespace ledger
