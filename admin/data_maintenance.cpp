@@ -137,9 +137,10 @@ void TFsjwh::XPButton1Click() {
     }
     TDM *dm = DM();
     dm->closeConnection();
-    // The backup is copied beside the database, checked to be a database of
-    // this system and only then renamed into place: a file that is not ours,
-    // or a copy that breaks off, leaves the current database as it was.
+    // The backup is copied beside the database and checked to be a database
+    // of this system; only then are its rows written into the live database,
+    // in one transaction, so other tills on the file see them at once. A
+    // file that is not ours, or a copy that breaks off, changes nothing.
     const bool ok = db::restoreFrom(backup, dm->databasePath());
     reopenAndTell(ok ? QStringLiteral("数据恢复成功！") : QStringLiteral("数据恢复发生意外！"));
 }

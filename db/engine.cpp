@@ -149,22 +149,6 @@ bool copyContents(const QString &src, QFile &dst, QString *why) {
     return true;
 }
 
-} // namespace
-
-OpenResult verifyFile(const QString &path) {
-    return verifyPath(path, false, nullptr);
-}
-
-bool beginWriting(const QSqlDatabase &db, QSqlError *error) {
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("begin immediate")))
-        return true;
-    *error = q.lastError();
-    return false;
-}
-
-namespace {
-
 // Brings an older database to the current schema in one write transaction;
 // another program that upgraded it meanwhile leaves nothing to do.
 bool upgradeIfOlder(QSqlDatabase &db, const QString &path, QString *why) {
@@ -197,6 +181,18 @@ bool upgradeIfOlder(QSqlDatabase &db, const QString &path, QString *why) {
 
 } // namespace
 
+OpenResult verifyFile(const QString &path) {
+    return verifyPath(path, false, nullptr);
+}
+
+bool beginWriting(const QSqlDatabase &db, QSqlError *error) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("begin immediate")))
+        return true;
+    *error = q.lastError();
+    return false;
+}
+
 bool openDatabase(const QString &connName, const QString &path, QString *why) {
     if (checkFile(path, why) != OpenResult::Ok)
         return false;
@@ -214,7 +210,7 @@ bool openDatabase(const QString &connName, const QString &path, QString *why) {
         } else if (checkConnection(db, path, why) == OpenResult::Ok) {
             QSqlQuery q(db);
             ok = q.exec(QStringLiteral("pragma busy_timeout = %1").arg(kBusyTimeoutMs)) &&
-                 q.exec(QStringLiteral("pragma journal_mode = delete")) &&
+                 q.exec(QStringLiteral("pragma journal_mode = wal")) &&
                  q.exec(QStringLiteral("pragma synchronous = full"));
             if (!ok)
                 setWhy(why, QStringLiteral("无法设置数据库 %1：%2")
@@ -265,13 +261,85 @@ bool compactInto(const QString &source, const QString &target, QString *why) {
     return ok;
 }
 
+namespace {
+
+// The columns of a table of the database attached (or main) as `schema`.
+QStringList columnsOf(QSqlQuery &q, const QString &schema, const char *table) {
+    execOrThrow(q, QStringLiteral("pragma %1.table_info(%2)").arg(schema, QLatin1String(table)));
+    QStringList columns;
+    while (q.next())
+        columns << q.value(1).toString();
+    q.finish();
+    return columns;
+}
+
+// Replaces every row of the live database at target with the rows of the
+// checked copy at source, in one write transaction on a connection of its
+// own: every program that has the file open sees the restored rows at its
+// next statement, and a failure leaves the current rows as they were.
+bool copyRowsInto(const QString &source, const QString &target, QString *why) {
+    PrivateConnection conn(target);
+    if (!conn.isOpen()) {
+        setWhy(why, QStringLiteral("无法打开数据库文件 %1：%2").arg(target, conn.error()));
+        return false;
+    }
+    QSqlDatabase db = conn.db();
+    if (checkConnection(db, target, why) != OpenResult::Ok || !upgradeIfOlder(db, target, why))
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("attach database ? as restored"));
+    q.addBindValue(source);
+    if (!q.exec()) {
+        setWhy(why, QStringLiteral("无法读取备份文件：%1").arg(q.lastError().databaseText()));
+        return false;
+    }
+    QSqlError error;
+    bool ok = false;
+    if (beginWriting(db, &error)) {
+        try {
+            // Keys go on from the backup's counters: sqlite_sequence too.
+            QList<const char *> tables(std::begin(kTables), std::end(kTables));
+            tables << "sqlite_sequence";
+            for (const char *table : tables) {
+                const QString columns =
+                    columnsOf(q, QStringLiteral("main"), table).join(QLatin1Char(','));
+                execOrThrow(q, QStringLiteral("delete from main.%1").arg(QLatin1String(table)));
+                execOrThrow(q, QStringLiteral("insert into main.%1(%2) select %2 from restored.%1")
+                                   .arg(QLatin1String(table), columns));
+            }
+            execOrThrow(q, QStringLiteral("commit"));
+            ok = true;
+        } catch (const DbError &e) {
+            error = e.error;
+            q.exec(QStringLiteral("rollback"));
+        }
+    }
+    q.exec(QStringLiteral("detach database restored"));
+    if (!ok) {
+        setWhy(why, QStringLiteral("无法恢复数据库 %1：%2").arg(target, error.databaseText()));
+        return false;
+    }
+    // The write-ahead log now holds a copy of every page; fold it into the
+    // file while no reader needs it (when one does, it is folded later).
+    q.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    return true;
+}
+
+void removeWithJournals(const QString &path) {
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
 bool restoreFrom(const QString &backup, const QString &target, QString *why) {
     const QString targetPath = QFileInfo(target).absoluteFilePath();
     if (verifyPath(backup, false, why) != OpenResult::Ok)
         return false;
 
-    // The copy goes beside the target so that the final rename stays on one
-    // file system and replaces the target in one step.
+    // The backup is copied first, beside the target, and checked there page
+    // by page and brought to the current schema: the backup file itself is
+    // never written, and a copy that breaks off changes nothing.
     QTemporaryFile tmp(QFileInfo(targetPath).absolutePath() +
                        QStringLiteral("/.hygl-restore-XXXXXX"));
     if (!tmp.open()) {
@@ -284,30 +352,33 @@ bool restoreFrom(const QString &backup, const QString &target, QString *why) {
     // Close our descriptor before SQLite opens the file: closing another
     // descriptor of a file drops SQLite's POSIX locks on it.
     tmp.close();
-    if (verifyPath(tmpPath, true, why) != OpenResult::Ok)
-        return false;
+    bool ok = verifyPath(tmpPath, true, why) == OpenResult::Ok;
+    if (ok) {
+        PrivateConnection copy(tmpPath);
+        QSqlDatabase db = copy.db();
+        ok = copy.isOpen() && upgradeIfOlder(db, tmpPath, why);
+    }
 
     const QFileInfo targetInfo(targetPath);
-    QFile::setPermissions(tmpPath, targetInfo.exists()
-                                       ? targetInfo.permissions()
-                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
-
-    // A journal left by a crashed writer of the old file must not be played
-    // into the restored one: reading the old file once rolls it back and
-    // removes it.
-    if (targetInfo.exists())
-        verifyFile(targetPath);
-
-    if (std::rename(QFile::encodeName(tmpPath).constData(),
-                    QFile::encodeName(targetPath).constData()) != 0) {
-        setWhy(why, QStringLiteral("无法替换数据库文件 %1：%2")
-                        .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-        return false;
+    if (ok && targetInfo.exists()) {
+        ok = copyRowsInto(tmpPath, targetPath, why);
+    } else if (ok) {
+        // No database yet: the checked copy becomes it.
+        QFile::setPermissions(tmpPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        ok = std::rename(QFile::encodeName(tmpPath).constData(),
+                         QFile::encodeName(targetPath).constData()) == 0;
+        if (ok) {
+            tmp.setAutoRemove(false);
+            syncFile(targetInfo.absolutePath());
+        } else {
+            setWhy(why, QStringLiteral("无法写入数据库文件 %1：%2")
+                            .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        }
     }
-    tmp.setAutoRemove(false);
-    syncFile(targetInfo.absolutePath());
-    return true;
+    if (tmp.autoRemove())
+        removeWithJournals(tmpPath);
+    return ok;
 }
 
 } // namespace db

@@ -14,7 +14,7 @@ enum class OpenResult { Ok, Missing, NotSqlite, Foreign };
 OpenResult verifyFile(const QString &path);
 
 // Opens path on a new connection named connName after verifyFile. Sets the
-// busy timeout, synchronous=FULL and the rollback journal. On any refusal the
+// busy timeout, synchronous=FULL and the write-ahead log (WAL). On any refusal the
 // connection is removed again and *why (when given) says what was wrong.
 bool openDatabase(const QString &connName, const QString &path, QString *why = nullptr);
 
@@ -28,9 +28,12 @@ bool beginWriting(const QSqlDatabase &db, QSqlError *error);
 // connection). target must not exist. The source is not changed.
 bool compactInto(const QString &source, const QString &target, QString *why = nullptr);
 
-// Replaces target with a copy of backup: the copy goes to a temporary file
-// beside target, is checked to be a database of this system, and is renamed
-// into place, so a failed restore leaves target intact.
+// Replaces the data of target with the data of backup: the backup is copied
+// to a temporary file beside target, checked to be a database of this system
+// and brought to the current schema; then, in one write transaction on the
+// live file, every table's rows are replaced by the copy's. Programs that
+// have target open see the restored data at their next statement; a failed
+// restore leaves target's data intact. A missing target becomes the copy.
 bool restoreFrom(const QString &backup, const QString &target, QString *why = nullptr);
 
 } // namespace db

@@ -189,7 +189,7 @@ void TestDataMaintenance::backupCopiesTheData() {
     Fixture fx;
     addCards(fx, 3);
     fx.exec("insert into d_xsjl(f_kmh,f_xfje) values('C0001',2.5)");
-    const QByteArray database = readFile(fx.dm().databasePath());
+    const QStringList database = contentOf(fx.dm().databasePath());
     // An open list is closed for the backup like every other.
     fx.dm().runQuery(fx.dm().Qhykxx, "select * from d_kpxx order by f_id");
     QCOMPARE(fx.dm().Qhykxx->recordCount(), 3);
@@ -208,7 +208,7 @@ void TestDataMaintenance::backupCopiesTheData() {
     QVERIFY(content.size() > 10);
     QCOMPARE(contentOf(copy), content);
     // The database itself is unchanged and in use again.
-    QCOMPARE(readFile(fx.dm().databasePath()), database);
+    QCOMPARE(content, database);
     QVERIFY(!fx.dm().Qhykxx->isOpen());
     QCOMPARE(fx.scalar("select count(*) from d_kpxx").toInt(), 3);
     fx.exec("update d_kpxx set f_syje=1 where f_kmh='C0000'");
@@ -269,7 +269,7 @@ void TestDataMaintenance::restoreFailureKeepsTheDatabase() {
         QVERIFY(QDir().mkdir(from));
     }
     fx.exec("delete from d_kpxx where f_kmh='C0000'");
-    const QByteArray database = readFile(fx.dm().databasePath());
+    const QStringList database = contentOf(fx.dm().databasePath());
     const QStringList before = filesIn(fx.dir());
 
     TFsjwh dlg;
@@ -277,7 +277,7 @@ void TestDataMaintenance::restoreFailureKeepsTheDatabase() {
     dlg.Edit2->setText(from);
     dlg.XPButton1->click();
     QCOMPARE(fx.fake().messages, (QList<Message>{{"information", "数据恢复发生意外！"}}));
-    QCOMPARE(readFile(fx.dm().databasePath()), database);
+    QCOMPARE(contentOf(fx.dm().databasePath()), database);
     // No temporary copy stays beside the database.
     QCOMPARE(filesIn(fx.dir()), before);
     QVERIFY(fx.dm().isConnected());
@@ -308,7 +308,10 @@ void TestDataMaintenance::roundTripWithAListOnShow() {
     QCOMPARE(fx.fake().messages, (QList<Message>{{"information", "数据恢复成功！"}}));
     QCOMPARE(fx.scalar("select group_concat(f_kmh||'='||f_syje) from d_kpxx").toString(),
              QStringLiteral("A1=10.0"));
-    QCOMPARE(filesIn(fx.dir()), (QStringList{"hygl.mdb", "hygl.syy"}));
+    // No temporary copy is left; the open database has its write-ahead log.
+    QStringList files = filesIn(fx.dir());
+    files.removeIf([](const QString &f) { return f.endsWith("-wal") || f.endsWith("-shm"); });
+    QCOMPARE(files, (QStringList{"hygl.mdb", "hygl.syy"}));
 
     // The list on show was closed with the connection: no rows and no figures
     // of the replaced database; opened again, it shows the restored rows.

@@ -211,7 +211,8 @@ void TestDbEngine::openSetsEngineOptions() {
     QTemporaryDir dir;
     Opened o(newDatabase(dir));
     QVERIFY(o.ok());
-    QCOMPARE(o.value("pragma journal_mode").toString(), QStringLiteral("delete"));
+    // A long read never holds a writer back.
+    QCOMPARE(o.value("pragma journal_mode").toString(), QStringLiteral("wal"));
     QCOMPARE(o.value("pragma synchronous").toInt(), 2); // FULL
     QVERIFY(o.value("pragma busy_timeout").toInt() >= 1000);
     QCOMPARE(o.value("pragma application_id").toInt(), db::kApplicationId);
