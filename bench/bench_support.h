@@ -141,3 +141,31 @@ inline double median(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
 }
+
+// Median, mean and worst of a series of times.
+struct Figures {
+    double median = 0, mean = 0, worst = 0;
+};
+
+inline Figures figures(std::vector<double> ms) {
+    Figures f;
+    if (ms.empty())
+        return f;
+    std::sort(ms.begin(), ms.end());
+    f.median = ms[ms.size() / 2];
+    f.worst = ms.back();
+    for (double v : ms)
+        f.mean += v / static_cast<double>(ms.size());
+    return f;
+}
+
+// The journal mode and synchronous setting a connection works with.
+inline QString connectionSettings(const QSqlDatabase &db) {
+    QSqlQuery q(db);
+    QString journal, synchronous;
+    if (q.exec(QStringLiteral("pragma journal_mode")) && q.next())
+        journal = q.value(0).toString();
+    if (q.exec(QStringLiteral("pragma synchronous")) && q.next())
+        synchronous = q.value(0).toString();
+    return QStringLiteral("journal %1, synchronous %2").arg(journal, synchronous);
+}

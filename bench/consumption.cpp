@@ -1,6 +1,7 @@
-// Times the consumption screen's card lookups and its confirmation on a large
-// database, each next to the same statements run bare on their own
-// connection. Prints the figures; asserts nothing.
+// Times the consumption screen's card lookups and its confirmation (a
+// purchase booked through the card ledger) on a large database, each next to
+// the same statements run bare on their own connection in the same run.
+// Prints the figures; asserts nothing.
 //
 //   bench_consumption [database]   (default /tmp/bench.mdb; created with
 //                                   100000 demo cards when missing)
@@ -28,20 +29,6 @@
 #include <vector>
 
 namespace {
-
-struct Figures {
-    double median = 0, mean = 0, worst = 0;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    Figures f;
-    f.median = ms[ms.size() / 2];
-    f.worst = ms.back();
-    for (double v : ms)
-        f.mean += v / ms.size();
-    return f;
-}
 
 // Runs the screen's operation and the bare statements n times each, taking
 // turns so that both see the same caches; setup (when given) runs untimed
@@ -135,6 +122,9 @@ int main(int argc, char *argv[]) {
               q);
         std::printf("%s: %s cards, %s consumption records\n", qPrintable(path),
                     qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()));
+        std::printf("program's connection: %s; bare connection: %s\n",
+                    qPrintable(connectionSettings(bench.dm().Conn())),
+                    qPrintable(connectionSettings(bare)));
     }
 
     TFjssk screen;
@@ -203,48 +193,67 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "the name lookup did not find %s\n", qPrintable(uniqueName));
 
     // Confirmation: a points purchase of 100 on a looked-up card (the lookup
-    // is not timed); the bare side books the same purchase on another card.
+    // is not timed), booked by the screen through the ledger, against the
+    // bare transaction on the same card: the record the screen writes, a
+    // plain update of the card's figures, commit. The bare side begins as a
+    // writer as the ledger does, on a connection opened as the program opens
+    // its own (same journal mode and synchronous setting).
     QSqlQuery insert(bare), update(bare);
     insert.prepare(QStringLiteral(
         "insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,f_czwz) "
         "values(:card,:code,:name,:amount,:charged,:date,:time,:remark,:operator,0)"));
     update.prepare(QStringLiteral(
-        "update d_kpxx set f_syje=round(coalesce(f_syje,0)-:deduction,4),f_sycs=:uses,"
+        "update d_kpxx set f_syje=round(coalesce(f_syje,0)-:deduction,4),f_sycs=0,"
         "f_knjf=round(coalesce(f_knjf,0)+:points,4) where f_kmh=:card"));
+    QString name, charged, earned; // as the screen shows them before saving
     const int purchases = 200;
     const int errorsBefore = quiet.errors;
-    report("confirmation (transaction)",
-           timeBoth(
-               purchases,
-               [&](int i) {
-                   screen.Ehykh->setText(rnd(i));
-                   screen.EhykhEnter();
-                   screen.Exfje->setText(QStringLiteral("100"));
-               },
-               [&](int) { screen.XPButton1Click(); },
-               [&](int i) {
-                   const QDateTime now = QDateTime::currentDateTime();
-                   const QString card = rnd(i + 1);
-                   insert.bindValue(QStringLiteral(":card"), card);
-                   insert.bindValue(QStringLiteral(":code"), QStringLiteral("1"));
-                   insert.bindValue(QStringLiteral(":name"), QStringLiteral("会员"));
-                   insert.bindValue(QStringLiteral(":amount"), 100.0);
-                   insert.bindValue(QStringLiteral(":charged"), 100.0);
-                   insert.bindValue(QStringLiteral(":date"), now.date().toString(Qt::ISODate));
-                   insert.bindValue(QStringLiteral(":time"),
-                                    now.time().toString(QStringLiteral("HH:mm:ss")));
-                   insert.bindValue(QStringLiteral(":remark"), QString());
-                   insert.bindValue(QStringLiteral(":operator"), kAdministrator);
-                   update.bindValue(QStringLiteral(":deduction"), 0.0);
-                   update.bindValue(QStringLiteral(":uses"), 0);
-                   update.bindValue(QStringLiteral(":points"), 10.0);
-                   update.bindValue(QStringLiteral(":card"), card);
-                   check(bare.transaction(), insert);
-                   check(insert.exec(), insert);
-                   check(update.exec(), update);
-                   check(bare.commit(), update);
-               }));
+    const auto confirmation = timeBoth(
+        purchases,
+        [&](int i) {
+            screen.Ehykh->setText(rnd(i));
+            screen.EhykhEnter();
+            screen.Exfje->setText(QStringLiteral("100"));
+            name = screen.Ekhmc->text().trimmed();
+            charged = screen.Essje->text().trimmed();
+            earned = screen.Ebcjf->text().trimmed();
+        },
+        [&](int) { screen.XPButton1Click(); },
+        [&](int i) {
+            const QDateTime now = QDateTime::currentDateTime();
+            insert.bindValue(QStringLiteral(":card"), rnd(i));
+            insert.bindValue(QStringLiteral(":code"), QStringLiteral("1"));
+            insert.bindValue(QStringLiteral(":name"), name);
+            insert.bindValue(QStringLiteral(":amount"), 100.0);
+            insert.bindValue(QStringLiteral(":charged"), charged.toDouble());
+            insert.bindValue(QStringLiteral(":date"), now.date().toString(Qt::ISODate));
+            insert.bindValue(QStringLiteral(":time"),
+                             now.time().toString(QStringLiteral("HH:mm:ss")));
+            insert.bindValue(QStringLiteral(":remark"), QString());
+            insert.bindValue(QStringLiteral(":operator"), kAdministrator);
+            update.bindValue(QStringLiteral(":deduction"), 0.0);
+            update.bindValue(QStringLiteral(":points"), earned.toDouble());
+            update.bindValue(QStringLiteral(":card"), rnd(i));
+            QSqlError error;
+            if (!db::beginWriting(bare, &error)) {
+                std::fprintf(stderr, "%s\n", error.text().toLocal8Bit().constData());
+                std::exit(1);
+            }
+            check(insert.exec(), insert);
+            check(update.exec(), update);
+            check(bare.commit(), update);
+        });
+    const auto &[ledger, plain] = confirmation;
+    std::printf("%-28s ledger median %8.3f ms  mean %8.3f  worst %8.3f\n",
+                "confirmation (purchase)", ledger.median, ledger.mean, ledger.worst);
+    std::printf("%-28s bare   median %8.3f ms  mean %8.3f  worst %8.3f\n", "", plain.median,
+                plain.mean, plain.worst);
+    std::printf("%-28s ledger/bare: median %.2f, mean %.2f (goal: within 1.15)\n", "",
+                ledger.median / plain.median, ledger.mean / plain.mean);
     if (quiet.errors != errorsBefore || quiet.last != QStringLiteral("数据保存成功！"))
         std::fprintf(stderr, "the screen did not save: %s\n", qPrintable(quiet.last));
+    // The bare connection closes before the data module's, which closes the
+    // file last.
+    bare.close();
     return 0;
 }

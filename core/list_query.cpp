@@ -463,15 +463,13 @@ bool ListQuery::locate(const QString &field, const QVariant &v) {
     const int col = fieldIndex(field);
     if (col < 0)
         return false;
-    // The list holds the rows as they stood at opening: a row written since
-    // is skipped, and in a list of keys the found row is placed by its key.
+    // The walk skips rows written since the opening; in a list of keys the
+    // found row is placed by its key.
     const bool keyed = m_paging == Paging::ByKeys;
     forEachRow([&](const QSqlRecord &r) {
         if (found >= 0)
             return;
         const qint64 key = r.value(QStringLiteral("f_id")).toLongLong();
-        if (m_paging == Paging::BelowCeiling && key > m_ceiling)
-            return;
         if (r.value(field) == v)
             found = keyed ? static_cast<int>(m_keys.indexOf(key)) : row;
         ++row;
@@ -503,29 +501,56 @@ QVariantList ListQuery::runAggregates(const QStringList &expressions) const {
     return out;
 }
 
+QString ListQuery::snapshotStatement() const {
+    return m_paging == Paging::BelowCeiling
+               ? QStringLiteral("select * from (") + m_sql +
+                     QStringLiteral(") where +f_id<=:lq_ceiling")
+               : m_sql;
+}
+
+void ListQuery::bindSnapshot(QSqlQuery &q) const {
+    bindValues(q, m_binds);
+    if (m_paging == Paging::BelowCeiling)
+        q.bindValue(QStringLiteral(":lq_ceiling"), m_ceiling);
+}
+
 void ListQuery::forEachRow(const std::function<void(const QSqlRecord &)> &fn) const {
     if (!m_open)
         return;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.prepare(m_sql))
+    if (!q.prepare(snapshotStatement()))
         throw DbError(q.lastError());
-    bindValues(q, m_binds);
+    bindSnapshot(q);
     execOrThrow(q);
-    while (q.next())
+    const bool byKeys = m_paging == Paging::ByKeys;
+    const QSet<qint64> keys = snapshotKeys();
+    while (q.next()) {
+        if (byKeys && !keys.contains(q.value(QStringLiteral("f_id")).toLongLong()))
+            continue;
         fn(withCalculated(q.record()));
+    }
+}
+
+QSet<qint64> ListQuery::snapshotKeys() const {
+    return m_paging == Paging::ByKeys ? QSet<qint64>(m_keys.cbegin(), m_keys.cend())
+                                      : QSet<qint64>();
 }
 
 bool ListQuery::forEachRowValues(const QStringList &fields,
                                  const std::function<bool(const QVariantList &)> &fn) const {
     if (!m_open)
         return true;
+    // The walk reads the rows the list shows, as it stood at opening: rows
+    // written since (here or at another till) stay out, as they do in the grid.
+    const bool byKeys = m_paging == Paging::ByKeys;
+    const QSet<qint64> keys = snapshotKeys();
     // A calculated field needs the whole record; otherwise only the named
     // columns are selected from the statement, which keeps its order.
     bool wholeRecords = false;
     for (const auto &c : m_calculated)
         wholeRecords = wholeRecords || fields.contains(c.first);
-    QString sql = m_sql;
+    QString sql = snapshotStatement();
     if (!wholeRecords) {
         QStringList columns;
         for (const QString &f : fields)
@@ -536,22 +561,29 @@ bool ListQuery::forEachRowValues(const QStringList &fields,
                             : QStringLiteral("null"));
         if (columns.isEmpty())
             columns << QStringLiteral("null");
+        // The key comes last, for the list of keys to test against.
+        if (byKeys)
+            columns << QStringLiteral("f_id");
         sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
-              QStringLiteral(" from (") + m_sql + QLatin1Char(')');
+              QStringLiteral(" from (") + sql + QLatin1Char(')');
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw DbError(q.lastError());
-    bindValues(q, m_binds);
+    bindSnapshot(q);
     execOrThrow(q);
     QVariantList values(fields.size());
     while (q.next()) {
         if (wholeRecords) {
             const QSqlRecord r = withCalculated(q.record());
+            if (byKeys && !keys.contains(r.value(QStringLiteral("f_id")).toLongLong()))
+                continue;
             for (int i = 0; i < fields.size(); ++i)
                 values[i] = r.value(fields.at(i));
         } else {
+            if (byKeys && !keys.contains(q.value(fields.size()).toLongLong()))
+                continue;
             for (int i = 0; i < fields.size(); ++i)
                 values[i] = q.value(i);
         }

@@ -18,6 +18,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantMap>
@@ -76,7 +77,9 @@ class ListQuery : public QAbstractTableModel {
     // without reading the rows again, until the next opening.
     void setAggregateHint(const QStringList &expressions) { m_hint = expressions; }
 
-    // Streams every row in order without keeping them, for export and reports.
+    // Streams every row the list shows, in order and without keeping them,
+    // for export and reports: the rows as they stood at opening (see the top
+    // of this file), not rows written since.
     void forEachRow(const std::function<void(const QSqlRecord &)> &fn) const;
     // Streams the values of the named fields of every row, in order and in
     // the order of `fields`, reading only those columns (an export of a long
@@ -119,6 +122,13 @@ class ListQuery : public QAbstractTableModel {
     bool readKeys();
     // A key no row written before now exceeds. Throws DbError.
     qint64 highestKey() const;
+    // The statement of the walks, limited to the keys handed out at opening
+    // (BelowCeiling), and its bound values.
+    QString snapshotStatement() const;
+    void bindSnapshot(QSqlQuery &q) const;
+    // ByKeys: the keys of the rows listed at opening, for the walks to keep
+    // to; else empty.
+    QSet<qint64> snapshotKeys() const;
     // The aggregates over the statement's rows, in one statement.
     QVariantList runAggregates(const QStringList &expressions) const;
     QSqlRecord withCalculated(const QSqlRecord &r) const;

@@ -126,6 +126,16 @@ class TestListQuery : public QObject {
         QVERIFY(q->locate("f_kmh", "C1200"));
         QCOMPARE(q->currentRow(), 599);
         QVERIFY(!q->locate("f_kmh", "C0001"));
+        // An export or a report walks the same rows: the card issued since
+        // stays out (the deleted and the lost one are gone from the statement).
+        QStringList walked;
+        q->forEachRowValues({"f_kmh"}, [&](const QVariantList &v) {
+            walked << v.at(0).toString();
+            return true;
+        });
+        QCOMPARE(walked.size(), 598);
+        QCOMPARE(walked.first(), QStringLiteral("C0002"));
+        QVERIFY(!walked.contains("C0001"));
 
         q->refresh();
         QCOMPARE(q->recordCount(), 599);
@@ -149,6 +159,14 @@ class TestListQuery : public QObject {
         QCOMPARE(q->value(200099, "f_kmh").toString(), QStringLiteral("K200100"));
         QVERIFY(q->locate("f_kmh", "K000600"));
         QCOMPARE(q->currentRow(), 599);
+        int walked = 0;
+        QString first;
+        q->forEachRow([&](const QSqlRecord &r) {
+            if (walked++ == 0)
+                first = r.value("f_kmh").toString();
+        });
+        QCOMPARE(walked, 200100);
+        QCOMPARE(first, QStringLiteral("K000001"));
         q->refresh();
         QCOMPARE(q->recordCount(), 200101);
         QCOMPARE(q->value(0, "f_kmh").toString(), QStringLiteral("K000000"));
