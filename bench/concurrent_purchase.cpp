@@ -1,6 +1,7 @@
-// A purchase at a second till while the first exports the consumption
-// records. The consumption records screen exports every record (over a
-// million in the demo database) on the data module's connection; each time
+// A purchase at a second till while the first exports a million consumption
+// records. The consumption records screen exports the records from a date on
+// (as its query gives them, over a million in the demo database; a sheet
+// holds at most 1,048,576 rows) on the data module's connection; each time
 // the export has written another K rows, a purchase is booked through the
 // card ledger on a second connection to the same file, opened as a second
 // program opens it. Before the export the same number of purchases is timed
@@ -17,15 +18,19 @@
 #include "bench/bench_support.h"
 #include "core/card_ledger.h"
 #include "core/data_module.h"
+#include "core/numbers.h"
 #include "db/db_error.h"
 #include "db/engine.h"
 #include "records/consumption_records_screen.h"
+#include "records/filter_conditions.h"
+#include "records/record_browser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -57,8 +62,8 @@ struct Series {
 
 void print(const char *what, const Series &s) {
     const Figures f = figures(s.ms);
-    std::printf("%-22s %3zu purchases: median %8.3f ms  mean %8.3f  worst %9.3f  failed %d\n",
-                what, s.ms.size(), f.median, f.mean, f.worst, s.failed);
+    std::printf("%-22s %3zu purchases: median %8.3f ms  mean %8.3f  worst %9.3f  failed %d\n", what,
+                s.ms.size(), f.median, f.mean, f.worst, s.failed);
 }
 
 } // namespace
@@ -72,13 +77,37 @@ int main(int argc, char *argv[]) {
     setPlatform(&quiet);
 
     const QString path = benchDatabasePath(argc, argv);
+    // The file and its folder first: the data module's directory is made
+    // beside it.
+    if (QString why; !ensureDemoDatabase(path, &why))
+        fail(why);
     BenchDatabase bench(path);
     TDM &dm = bench.dm();
 
-    // Every consumption record, in the data module's statement of the list.
+    // The consumption records from a date to today, as the screen's query
+    // lists them: from the first date after which fewer than kRows records
+    // remain, so that the sheet holds them all.
+    constexpr int kRows = 1040000;
+    FilterValues range;
+    range.to = QDate::currentDate();
+    {
+        QSqlQuery q(dm.Conn());
+        q.prepare(QStringLiteral(
+            "select f_rq from d_xsjl where f_rq<=:to order by f_rq desc limit 1 offset :n"));
+        q.bindValue(QStringLiteral(":to"), dateText(range.to));
+        q.bindValue(QStringLiteral(":n"), kRows);
+        if (!q.exec())
+            fail(q.lastError().databaseText());
+        range.from = q.next() ? QDate::fromString(q.value(0).toString(), Qt::ISODate).addDays(1)
+                              : QDate(1900, 1, 1);
+    }
+    const Statement records =
+        filtered(QStringLiteral("select a.*,f_rq||' '||f_sj as f_xfsj,") +
+                     QLatin1String(kTypeNameColumn) + QStringLiteral(" from d_xsjl a where 1=1"),
+                 cardAndNameConditions(range, QStringLiteral("a.f_rq")), kDatedRecordsOrder);
     ListQuery *list = dm.Qxsjl;
     try {
-        list->open();
+        dm.runQuery(list, records.sql, records.binds);
     } catch (const DbError &e) {
         fail(e.error.databaseText());
     }
@@ -96,8 +125,8 @@ int main(int argc, char *argv[]) {
         if (QString why; !db::openDatabase(secondTill, dm.databasePath(), &why))
             fail(why);
         const QSqlDatabase second = QSqlDatabase::database(secondTill);
-        std::printf("%s: %d consumption records, a purchase every %d rows exported\n",
-                    qPrintable(path), rows, every);
+        std::printf("%s: %d consumption records from %s, a purchase every %d rows exported\n",
+                    qPrintable(path), rows, qPrintable(dateText(range.from)), every);
         std::printf("first till: %s; second till: %s\n", qPrintable(connectionSettings(dm.Conn())),
                     qPrintable(connectionSettings(second)));
 
@@ -111,8 +140,8 @@ int main(int argc, char *argv[]) {
                     "(select f_bh from d_kplx where f_lb='1') order by f_id limit 500")))
                 fail(q.lastError().databaseText());
             while (q.next())
-                cards.push_back({q.value(0).toString(), q.value(1).toString(),
-                                 q.value(2).toString()});
+                cards.push_back(
+                    {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
         }
         if (cards.empty())
             fail(QStringLiteral("the database lacks points cards in use"));
@@ -139,9 +168,15 @@ int main(int argc, char *argv[]) {
                 ++series.failed;
         };
 
+        // On the idle database the purchases come at about the pace they
+        // come during the export (one every tenth of a second), not back to
+        // back: a till books now and then, and between two purchases the
+        // process's caches go cold as they do under the export.
         Series idle, during;
-        for (int i = 0; i < kPurchases; ++i)
+        for (int i = 0; i < kPurchases; ++i) {
+            QThread::msleep(100);
             purchase(idle);
+        }
 
         // The export shows its progress dialog and lets events run a few
         // times a second while it walks the rows: a timer then books the next
@@ -162,15 +197,18 @@ int main(int argc, char *argv[]) {
         screen.XPButton6Click();
         const double exportMs = t.nsecsElapsed() / 1e6;
         tick.stop();
+        // A failed export still closes both connections below, so that the
+        // purchases booked reach the database file.
         if (quiet.opened.isEmpty())
-            fail(QStringLiteral("export failed: ") + quiet.last);
-        QFile::remove(quiet.opened);
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(quiet.last));
+        else
+            QFile::remove(quiet.opened);
 
         double purchasesMs = 0;
         for (double ms : during.ms)
             purchasesMs += ms;
-        std::printf("export of %d rows: %.1f s, of which purchases %.1f s\n", rows,
-                    exportMs / 1000, purchasesMs / 1000);
+        std::printf("export of %d rows: %.1f s, of which purchases %.1f s\n", rows, exportMs / 1000,
+                    purchasesMs / 1000);
         print("idle database", idle);
         print("during the export", during);
         const Figures a = figures(idle.ms), b = figures(during.ms);

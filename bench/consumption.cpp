@@ -7,6 +7,7 @@
 //                                   100000 demo cards when missing)
 
 #include "bench/bench_support.h"
+#include "core/card_ledger.h"
 #include "core/data_module.h"
 #include "db/engine.h"
 #include "db/seed.h"
@@ -81,6 +82,12 @@ int main(int argc, char *argv[]) {
     setPlatform(&quiet);
 
     const QString path = benchDatabasePath(argc, argv);
+    // The file and its folder first: the data module's directory is made
+    // beside it.
+    if (QString why; !ensureDemoDatabase(path, &why)) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        return 1;
+    }
     BenchDatabase bench(path);
     // The bare side: its own connection with the same settings.
     QSqlDatabase bare = bench.bare();
@@ -202,12 +209,35 @@ int main(int argc, char *argv[]) {
     insert.prepare(QStringLiteral(
         "insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,f_czwz) "
         "values(:card,:code,:name,:amount,:charged,:date,:time,:remark,:operator,0)"));
-    update.prepare(QStringLiteral(
-        "update d_kpxx set f_syje=round(coalesce(f_syje,0)-:deduction,4),f_sycs=0,"
-        "f_knjf=round(coalesce(f_knjf,0)+:points,4) where f_kmh=:card"));
+    update.prepare(
+        QStringLiteral("update d_kpxx set f_syje=round(coalesce(f_syje,0)-:deduction,4),f_sycs=0,"
+                       "f_knjf=round(coalesce(f_knjf,0)+:points,4) where f_kmh=:card"));
     QString name, charged, earned; // as the screen shows them before saving
     const int purchases = 200;
     const int errorsBefore = quiet.errors;
+    auto bareTransaction = [&](int i) {
+        const QDateTime now = QDateTime::currentDateTime();
+        insert.bindValue(QStringLiteral(":card"), rnd(i));
+        insert.bindValue(QStringLiteral(":code"), QStringLiteral("1"));
+        insert.bindValue(QStringLiteral(":name"), name);
+        insert.bindValue(QStringLiteral(":amount"), 100.0);
+        insert.bindValue(QStringLiteral(":charged"), charged.toDouble());
+        insert.bindValue(QStringLiteral(":date"), now.date().toString(Qt::ISODate));
+        insert.bindValue(QStringLiteral(":time"), now.time().toString(QStringLiteral("HH:mm:ss")));
+        insert.bindValue(QStringLiteral(":remark"), QString());
+        insert.bindValue(QStringLiteral(":operator"), kAdministrator);
+        update.bindValue(QStringLiteral(":deduction"), 0.0);
+        update.bindValue(QStringLiteral(":points"), earned.toDouble());
+        update.bindValue(QStringLiteral(":card"), rnd(i));
+        QSqlError error;
+        if (!db::beginWriting(bare, &error)) {
+            std::fprintf(stderr, "%s\n", error.text().toLocal8Bit().constData());
+            std::exit(1);
+        }
+        check(insert.exec(), insert);
+        check(update.exec(), update);
+        check(bare.commit(), update);
+    };
     const auto confirmation = timeBoth(
         purchases,
         [&](int i) {
@@ -218,31 +248,7 @@ int main(int argc, char *argv[]) {
             charged = screen.Essje->text().trimmed();
             earned = screen.Ebcjf->text().trimmed();
         },
-        [&](int) { screen.XPButton1Click(); },
-        [&](int i) {
-            const QDateTime now = QDateTime::currentDateTime();
-            insert.bindValue(QStringLiteral(":card"), rnd(i));
-            insert.bindValue(QStringLiteral(":code"), QStringLiteral("1"));
-            insert.bindValue(QStringLiteral(":name"), name);
-            insert.bindValue(QStringLiteral(":amount"), 100.0);
-            insert.bindValue(QStringLiteral(":charged"), charged.toDouble());
-            insert.bindValue(QStringLiteral(":date"), now.date().toString(Qt::ISODate));
-            insert.bindValue(QStringLiteral(":time"),
-                             now.time().toString(QStringLiteral("HH:mm:ss")));
-            insert.bindValue(QStringLiteral(":remark"), QString());
-            insert.bindValue(QStringLiteral(":operator"), kAdministrator);
-            update.bindValue(QStringLiteral(":deduction"), 0.0);
-            update.bindValue(QStringLiteral(":points"), earned.toDouble());
-            update.bindValue(QStringLiteral(":card"), rnd(i));
-            QSqlError error;
-            if (!db::beginWriting(bare, &error)) {
-                std::fprintf(stderr, "%s\n", error.text().toLocal8Bit().constData());
-                std::exit(1);
-            }
-            check(insert.exec(), insert);
-            check(update.exec(), update);
-            check(bare.commit(), update);
-        });
+        [&](int) { screen.XPButton1Click(); }, bareTransaction);
     const auto &[ledger, plain] = confirmation;
     std::printf("%-28s ledger median %8.3f ms  mean %8.3f  worst %8.3f\n",
                 "confirmation (purchase)", ledger.median, ledger.mean, ledger.worst);
@@ -252,6 +258,30 @@ int main(int argc, char *argv[]) {
                 ledger.median / plain.median, ledger.mean / plain.mean);
     if (quiet.errors != errorsBefore || quiet.last != QStringLiteral("数据保存成功！"))
         std::fprintf(stderr, "the screen did not save: %s\n", qPrintable(quiet.last));
+
+    // The ledger's purchase alone, without the screen's checks and boxes.
+    const auto direct = timeBoth(
+        purchases, {},
+        [&](int i) {
+            ledger::Purchase p;
+            p.card = rnd(i);
+            p.typeCode = QStringLiteral("1");
+            p.name = name;
+            p.amount = 100;
+            p.charged = charged.toDouble();
+            p.points = earned.toDouble();
+            const ledger::Result r = ledger::purchase(
+                bench.dm().Conn(), p, {QDateTime::currentDateTime(), kAdministrator});
+            if (!r.done())
+                std::fprintf(stderr, "the ledger did not book %s\n", qPrintable(p.card));
+        },
+        bareTransaction);
+    std::printf("%-28s ledger median %8.3f ms  mean %8.3f  worst %8.3f\n", "ledger purchase alone",
+                direct.first.median, direct.first.mean, direct.first.worst);
+    std::printf("%-28s bare   median %8.3f ms  mean %8.3f  worst %8.3f\n", "", direct.second.median,
+                direct.second.mean, direct.second.worst);
+    std::printf("%-28s ledger/bare: median %.2f, mean %.2f\n", "",
+                direct.first.median / direct.second.median, direct.first.mean / direct.second.mean);
     // The bare connection closes before the data module's, which closes the
     // file last.
     bare.close();

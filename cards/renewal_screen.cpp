@@ -191,8 +191,8 @@ void TFhykxf::save(const QString &card) {
             break;
         default:
             r.paid = requireChecked(Esjje3->text(), NumberRule::Money);
-            saved = ledger::extendPeriod(DM()->Conn(), r, Edqrq->text(),
-                                         dateText(Ddqrq->date()), stamp);
+            saved = ledger::extendPeriod(DM()->Conn(), r, Edqrq->text(), dateText(Ddqrq->date()),
+                                         stamp);
             break;
         }
     } catch (const DbError &) {

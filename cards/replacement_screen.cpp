@@ -84,7 +84,7 @@ void TFhykbb::FormShow() {
         const LookedUpCard card = cardOfRow(list->record(list->currentRow()));
         Ekmbh->setText(card.number);
         Ekhmc->setText(card.name);
-            m_sex = card.sex;
+        m_sex = card.sex;
         Edwmc->setText(card.unit);
         Elxdh->setText(card.phone);
         Ezt->setText(card.status);

@@ -44,7 +44,7 @@ class TFhykbb : public QDialog {
   private:
     void replace();
 
-    QString m_sex;      // the holder's sex, carried over to the new card
+    QString m_sex; // the holder's sex, carried over to the new card
 };
 
 // The replacement screen of the run, created on first use.

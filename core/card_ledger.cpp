@@ -5,6 +5,7 @@
 #include "core/money_sql.h"
 #include "core/numbers.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <optional>
@@ -15,6 +16,11 @@ namespace {
 
 const QString kNormal = QStringLiteral("正常");
 
+// The status of a card found by its number is tested through coalesce(): an
+// equality on the bare column would let the engine, without statistics,
+// look the card up through the status index and walk every card in use
+// instead of the one with the number.
+
 // A period card whose expiry (a date of ten characters) is :today or
 // earlier. Missing values make it false, never null, so that "not (...)"
 // stays true for every other card.
@@ -23,10 +29,27 @@ const QString kLapsed =
                    "coalesce(f_kplb,'') in (select f_bh from d_kplx where f_lb='4' and "
                    "f_bh is not null))");
 
+// The ledger's statements, prepared once per connection and kept: preparing
+// costs about as much as running one, and a purchase runs two. A statement
+// whose connection was closed and removed meanwhile has lost its driver and
+// is prepared again.
+QSqlQuery &statement(const QSqlDatabase &db, const QString &sql) {
+    static QHash<QString, QHash<QString, QSqlQuery>> prepared;
+    QHash<QString, QSqlQuery> &ofConnection = prepared[db.connectionName()];
+    auto it = ofConnection.find(sql);
+    if (it == ofConnection.end() || it->driver() != db.driver()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError());
+        it = ofConnection.insert(sql, q);
+    }
+    return *it;
+}
+
 // Runs a statement and answers the number of rows it changed.
-int run(QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
-    if (!q.prepare(sql))
-        throw DbError(q.lastError());
+int run(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds) {
+    QSqlQuery &q = statement(db, sql);
     bindValues(q, binds);
     execOrThrow(q);
     const int changed = q.numRowsAffected();
@@ -35,9 +58,9 @@ int run(QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
 }
 
 // The one row a statement reads, if any.
-std::optional<QSqlRecord> readRow(QSqlQuery &q, const QString &sql, const QVariantMap &binds) {
-    if (!q.prepare(sql))
-        throw DbError(q.lastError());
+std::optional<QSqlRecord> readRow(const QSqlDatabase &db, const QString &sql,
+                                  const QVariantMap &binds) {
+    QSqlQuery &q = statement(db, sql);
     bindValues(q, binds);
     execOrThrow(q);
     std::optional<QSqlRecord> r;
@@ -65,8 +88,8 @@ Result noCard() {
 
 // Why a conditional change of the card with this number changed nothing:
 // no card, or a status other than the allowed ones, else Changed.
-Result whyUnchanged(QSqlQuery &q, const QString &card, const QStringList &allowed) {
-    const auto row = readRow(q, QStringLiteral("select f_flag from d_kpxx where f_kmh=:card"),
+Result whyUnchanged(const QSqlDatabase &db, const QString &card, const QStringList &allowed) {
+    const auto row = readRow(db, QStringLiteral("select f_flag from d_kpxx where f_kmh=:card"),
                              {{QStringLiteral("card"), card}});
     if (!row)
         return noCard();
@@ -76,8 +99,8 @@ Result whyUnchanged(QSqlQuery &q, const QString &card, const QStringList &allowe
     return {Outcome::Changed, Reason::None, {}};
 }
 
-void writeRenewalRecord(QSqlQuery &q, const Renewal &r, const Stamp &stamp) {
-    run(q,
+void writeRenewalRecord(const QSqlDatabase &db, const Renewal &r, const Stamp &stamp) {
+    run(db,
         QStringLiteral("insert into d_xfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_bz,f_czsj,f_czy) "
                        "values(:today,:card,:code,:name,:paid,:remark,:now,:operator)"),
         {{QStringLiteral("today"), dateText(stamp.now.date())},
@@ -95,17 +118,16 @@ void writeRenewalRecord(QSqlQuery &q, const Renewal &r, const Stamp &stamp) {
 Result renew(const QSqlDatabase &db, const Renewal &r, const QString &set, QVariantMap binds,
              const QString &where, const Stamp &stamp) {
     Transaction t(db);
-    QSqlQuery q(db);
     binds.insert(QStringLiteral("card"), r.card);
-    const int changed = run(q,
+    const int changed = run(db,
                             QStringLiteral("update d_kpxx set ") + set +
                                 QStringLiteral(",f_flag='正常' where f_kmh=:card and "
-                                               "f_flag in ('正常','欠费')") +
+                                               "coalesce(f_flag,'') in ('正常','欠费')") +
                                 where,
                             binds);
     if (!changedOne(changed))
-        return whyUnchanged(q, r.card, {kNormal, QStringLiteral("欠费")});
-    writeRenewalRecord(q, r, stamp);
+        return whyUnchanged(db, r.card, {kNormal, QStringLiteral("欠费")});
+    writeRenewalRecord(db, r, stamp);
     t.commit();
     return {};
 }
@@ -153,11 +175,10 @@ void bindDetails(QVariantMap &binds, const QString &prefix, const MemberDetails 
 
 Result issueCard(const QSqlDatabase &db, const NewCard &c, const Stamp &stamp) {
     Transaction t(db);
-    QSqlQuery q(db);
     // The number is tested by the insert itself, under the write lock: the
     // screen's own check may be older than a card issued at another till.
     const int added = run(
-        q,
+        db,
         QStringLiteral("insert into d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,"
                        "f_csje,f_syje,f_sycs,f_gqrq,f_knjf,f_flag,f_bz,f_sj,f_gssj,f_czy) "
                        "select :kmh,:knmm,:khmc,:khxb,:dwmc,:dh,:kplb,:blrq,:csje,:syje,:sycs,"
@@ -188,32 +209,30 @@ Result issueCard(const QSqlDatabase &db, const NewCard &c, const Stamp &stamp) {
 Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
     const QString today = dateText(stamp.now.date());
     Transaction t(db);
-    QSqlQuery q(db);
     // One statement tests everything the purchase needs of the stored card
     // and changes it; only when it changed the card is the record written.
-    const int changed = run(
-        q,
-        QStringLiteral("update d_kpxx set f_syje=") +
-            roundedAmount(QStringLiteral("coalesce(f_syje,0)-:deduction")) +
-            QStringLiteral(",f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken else 0 "
-                           "end,f_knjf=") +
-            roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
-            QStringLiteral(" where f_kmh=:card and f_flag='正常' and ") +
-            roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
-            QStringLiteral(">=:deduction and (:counted=0 or coalesce(f_sycs,0)>=:taken) and "
-                           "not ") +
-            kLapsed,
-        {{QStringLiteral("deduction"), p.deduction},
-         {QStringLiteral("counted"), p.countCard ? 1 : 0},
-         {QStringLiteral("taken"), p.usesTaken},
-         {QStringLiteral("points"), p.points},
-         {QStringLiteral("card"), p.card},
-         {QStringLiteral("today"), today}});
+    const int changed =
+        run(db,
+            QStringLiteral("update d_kpxx set f_syje=") +
+                roundedAmount(QStringLiteral("coalesce(f_syje,0)-:deduction")) +
+                QStringLiteral(",f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken else 0 "
+                               "end,f_knjf=") +
+                roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
+                QStringLiteral(" where f_kmh=:card and coalesce(f_flag,'')='正常' and ") +
+                roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
+                QStringLiteral(">=:deduction and (:counted=0 or coalesce(f_sycs,0)>=:taken) and "
+                               "not ") +
+                kLapsed,
+            {{QStringLiteral("deduction"), p.deduction},
+             {QStringLiteral("counted"), p.countCard ? 1 : 0},
+             {QStringLiteral("taken"), p.usesTaken},
+             {QStringLiteral("points"), p.points},
+             {QStringLiteral("card"), p.card},
+             {QStringLiteral("today"), today}});
     if (!changedOne(changed)) {
         const auto row = readRow(
-            q,
-            QStringLiteral("select f_flag,") +
-                roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
+            db,
+            QStringLiteral("select f_flag,") + roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
                 QStringLiteral(",coalesce(f_sycs,0),case when ") + kLapsed +
                 QStringLiteral(" then 1 else 0 end from d_kpxx where f_kmh=:card"),
             {{QStringLiteral("card"), p.card}, {QStringLiteral("today"), today}});
@@ -225,9 +244,9 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
         if (row->value(3).toInt() == 1) {
             // Lapsed since the marking last ran (the program was left open
             // past midnight): marked now, as the main window would.
-            run(q,
+            run(db,
                 QStringLiteral("update d_kpxx set f_flag='欠费' where f_kmh=:card and "
-                               "f_flag='正常' and ") +
+                               "coalesce(f_flag,'')='正常' and ") +
                     kLapsed,
                 {{QStringLiteral("card"), p.card}, {QStringLiteral("today"), today}});
             t.commit();
@@ -239,7 +258,7 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
             return refused(Reason::UsesShort);
         return {Outcome::Changed, Reason::None, {}};
     }
-    run(q,
+    run(db,
         QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,"
                        "f_czwz) values(:card,:code,:name,:amount,:charged,:date,:time,:remark,"
                        ":operator,:shop)"),
@@ -257,8 +276,8 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
     return {};
 }
 
-Result credit(const QSqlDatabase &db, const Renewal &r, bool countCard, double balance,
-              qint64 uses, const Stamp &stamp) {
+Result credit(const QSqlDatabase &db, const Renewal &r, bool countCard, double balance, qint64 uses,
+              const Stamp &stamp) {
     if (countCard)
         return renew(db, r, QStringLiteral("f_sycs=coalesce(f_sycs,0)+:uses"),
                      {{QStringLiteral("uses"), uses}}, {}, stamp);
@@ -280,20 +299,19 @@ Result extendPeriod(const QSqlDatabase &db, const Renewal &r, const QString &sho
 
 Result exchangePoints(const QSqlDatabase &db, const Exchange &e, const Stamp &stamp) {
     Transaction t(db);
-    QSqlQuery q(db);
     const QVariantMap card{{QStringLiteral("card"), e.card}, {QStringLiteral("points"), e.points}};
-    const int changed = run(q,
-                            QStringLiteral("update d_kpxx set f_knjf=") +
-                                roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
-                                QStringLiteral(" where f_kmh=:card and f_flag='正常' and ") +
-                                roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) +
-                                QStringLiteral(">=:points"),
-                            card);
+    const int changed =
+        run(db,
+            QStringLiteral("update d_kpxx set f_knjf=") +
+                roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
+                QStringLiteral(" where f_kmh=:card and coalesce(f_flag,'')='正常' and ") +
+                roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) + QStringLiteral(">=:points"),
+            card);
     if (!changedOne(changed)) {
-        const Result why = whyUnchanged(q, e.card, {kNormal});
+        const Result why = whyUnchanged(db, e.card, {kNormal});
         return why.outcome == Outcome::Changed ? refused(Reason::PointsShort) : why;
     }
-    run(q,
+    run(db,
         QStringLiteral("insert into d_jfjl(f_rq,f_kmh,f_kplb,f_khmc,f_xfje,f_lw,f_bz,f_czsj,"
                        "f_czy) values(:today,:card,:typename,:name,:points,:gift,:remark,:now,"
                        ":operator)"),
@@ -312,26 +330,26 @@ Result exchangePoints(const QSqlDatabase &db, const Exchange &e, const Stamp &st
 
 Result reportLoss(const QSqlDatabase &db, const QString &card, const QDateTime &now) {
     Transaction t(db);
-    QSqlQuery q(db);
     const int changed =
-        run(q,
+        run(db,
             QStringLiteral("update d_kpxx set f_flag='挂失',f_gssj=:now where f_kmh=:card and "
-                           "f_flag='正常'"),
+                           "coalesce(f_flag,'')='正常'"),
             {{QStringLiteral("now"), stampText(now)}, {QStringLiteral("card"), card}});
     if (!changedOne(changed))
-        return whyUnchanged(q, card, {kNormal});
+        return whyUnchanged(db, card, {kNormal});
     t.commit();
     return {};
 }
 
 Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &stamp) {
     Transaction t(db);
-    QSqlQuery q(db);
     const QVariantMap old{{QStringLiteral("old"), r.oldNumber}};
     const auto lost = readRow(
-        q, QStringLiteral("select f_kplb from d_kpxx where f_kmh=:old and f_flag='挂失'"), old);
+        db,
+        QStringLiteral("select f_kplb from d_kpxx where f_kmh=:old and coalesce(f_flag,'')='挂失'"),
+        old);
     if (!lost)
-        return whyUnchanged(q, r.oldNumber, {QStringLiteral("挂失")});
+        return whyUnchanged(db, r.oldNumber, {QStringLiteral("挂失")});
     const QString values = carriedValues(categoryOf(lost->value(0).toString()));
     // Without a category the lost card's value has no column to go to.
     if (values.isEmpty())
@@ -340,13 +358,13 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
     // new card, never from a box: whatever changed the lost card after the
     // screen read it is carried over as it stands.
     const int added = run(
-        q,
+        db,
         QStringLiteral("insert into d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,"
                        "f_csje,f_syje,f_sycs,f_knjf,f_gqrq,f_flag,f_bz,f_sj,f_gssj,f_czy) "
                        "select :card,:password,:name,:sex,:unit,:phone,o.f_kplb,:today,") +
             values +
             QStringLiteral(",'正常',:remark,:now,'-',:operator from d_kpxx o where "
-                           "o.f_kmh=:old and o.f_flag='挂失' and not exists "
+                           "o.f_kmh=:old and coalesce(o.f_flag,'')='挂失' and not exists "
                            "(select 1 from d_kpxx n where n.f_kmh=:card)"),
         {{QStringLiteral("card"), r.newNumber},
          {QStringLiteral("password"), r.password},
@@ -361,9 +379,11 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
          {QStringLiteral("old"), r.oldNumber}});
     if (!changedOne(added))
         return refused(Reason::NumberTaken);
-    const int voided = run(
-        q, QStringLiteral("update d_kpxx set f_flag='作废' where f_kmh=:old and f_flag='挂失'"),
-        old);
+    const int voided =
+        run(db,
+            QStringLiteral(
+                "update d_kpxx set f_flag='作废' where f_kmh=:old and coalesce(f_flag,'')='挂失'"),
+            old);
     if (!changedOne(voided))
         throw DbError(QStringLiteral("挂失卡未能作废：") + r.oldNumber);
     t.commit();
@@ -373,22 +393,21 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
 Result editCard(const QSqlDatabase &db, const QVariant &id, const MemberDetails &shown,
                 const MemberDetails &edited) {
     Transaction t(db);
-    QSqlQuery q(db);
     QVariantMap binds{{QStringLiteral("id"), id}};
     bindDetails(binds, QStringLiteral("old_"), shown);
     bindDetails(binds, QString(), edited);
     // Only while every detail is as the dialog showed it: a password or a
     // telephone changed at another till meanwhile is not written back.
     const int changed =
-        run(q,
+        run(db,
             QStringLiteral("update d_kpxx set f_khmc=:name,f_khxb=:sex,f_dh=:phone,f_dwmc=:unit,"
                            "f_bz=:remark,f_knmm=:password where f_id=:id and ") +
                 detailsCondition(),
             binds);
     if (changed != 1) {
-        const bool exists =
-            readRow(q, QStringLiteral("select 1 from d_kpxx where f_id=:id"), {{QStringLiteral("id"), id}})
-                .has_value();
+        const bool exists = readRow(db, QStringLiteral("select 1 from d_kpxx where f_id=:id"),
+                                    {{QStringLiteral("id"), id}})
+                                .has_value();
         return exists ? Result{Outcome::Changed, Reason::None, {}} : noCard();
     }
     t.commit();
@@ -397,8 +416,8 @@ Result editCard(const QSqlDatabase &db, const QVariant &id, const MemberDetails 
 
 Result deleteCard(const QSqlDatabase &db, const QVariant &id) {
     Transaction t(db);
-    QSqlQuery q(db);
-    if (run(q, QStringLiteral("delete from d_kpxx where f_id=:id"), {{QStringLiteral("id"), id}}) != 1)
+    if (run(db, QStringLiteral("delete from d_kpxx where f_id=:id"),
+            {{QStringLiteral("id"), id}}) != 1)
         return noCard();
     t.commit();
     return {};
@@ -406,10 +425,9 @@ Result deleteCard(const QSqlDatabase &db, const QVariant &id) {
 
 int markLapsed(const QSqlDatabase &db, const QDate &today) {
     Transaction t(db);
-    QSqlQuery q(db);
-    const int marked =
-        run(q, QStringLiteral("update d_kpxx set f_flag='欠费' where f_flag='正常' and ") + kLapsed,
-            {{QStringLiteral("today"), dateText(today)}});
+    const int marked = run(
+        db, QStringLiteral("update d_kpxx set f_flag='欠费' where f_flag='正常' and ") + kLapsed,
+        {{QStringLiteral("today"), dateText(today)}});
     t.commit();
     return marked;
 }

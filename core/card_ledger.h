@@ -111,8 +111,8 @@ struct Renewal {
 };
 // Adds `balance` to a stored-value card's balance, or `uses` to a count
 // card's uses (countCard).
-Result credit(const QSqlDatabase &db, const Renewal &r, bool countCard, double balance,
-              qint64 uses, const Stamp &stamp);
+Result credit(const QSqlDatabase &db, const Renewal &r, bool countCard, double balance, qint64 uses,
+              const Stamp &stamp);
 // Sets the expiry to newExpiry while it is still shownExpiry.
 Result extendPeriod(const QSqlDatabase &db, const Renewal &r, const QString &shownExpiry,
                     const QString &newExpiry, const Stamp &stamp);

@@ -502,10 +502,9 @@ QVariantList ListQuery::runAggregates(const QStringList &expressions) const {
 }
 
 QString ListQuery::snapshotStatement() const {
-    return m_paging == Paging::BelowCeiling
-               ? QStringLiteral("select * from (") + m_sql +
-                     QStringLiteral(") where +f_id<=:lq_ceiling")
-               : m_sql;
+    return m_paging == Paging::BelowCeiling ? QStringLiteral("select * from (") + m_sql +
+                                                  QStringLiteral(") where +f_id<=:lq_ceiling")
+                                            : m_sql;
 }
 
 void ListQuery::bindSnapshot(QSqlQuery &q) const {

@@ -561,8 +561,8 @@ void TFjssk::confirm() {
     XPButton2Click();
 }
 
-ledger::Result TFjssk::save(const QString &amount, const QString &charged,
-                            const QString &deduction, int usesTaken, const QString &points) {
+ledger::Result TFjssk::save(const QString &amount, const QString &charged, const QString &deduction,
+                            int usesTaken, const QString &points) {
     // Values that are not numbers, or numbers their box does not take
     // (negative, more than two decimals, fractional points), fail here,
     // before anything is written (DbError).

@@ -109,7 +109,7 @@ class TFjssk : public QWidget {
     // uses the purchase takes off a count card; other cards' uses are set to
     // 0. Throws DbError, with nothing written.
     ledger::Result save(const QString &amount, const QString &charged, const QString &deduction,
-               int usesTaken, const QString &points);
+                        int usesTaken, const QString &points);
     bool printReceipt();
     void amountChanged();
     void payableChanged();

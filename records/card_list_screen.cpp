@@ -64,8 +64,7 @@ void TFhykxx::XPButton2Click() {
     // A card deleted meanwhile at another till fails as a refused delete does.
     bool deleted = false;
     try {
-        deleted =
-            ledger::deleteCard(DM()->Conn(), list()->current(QStringLiteral("f_id"))).done();
+        deleted = ledger::deleteCard(DM()->Conn(), list()->current(QStringLiteral("f_id"))).done();
     } catch (const DbError &) {
         // Refused by the database: nothing deleted, reported below.
     }

@@ -62,6 +62,7 @@ class TestConsumptionConfirm : public QObject {
     void failedSaveKeepsTheScreen();
     void cardRemovedAfterLookup();
     void cardReportedLostAfterLookup();
+    void periodCardLapsedSinceMidnight();
     void receiptAfterSave();
     void printFailureKeepsThePurchase();
     void printButtonAndSettings();
@@ -435,6 +436,23 @@ void TestConsumptionConfirm::cardReportedLostAfterLookup() {
     QCOMPARE(fx.fake().texts(), QStringList{"非正常状态会员卡，不能结账！"});
     QCOMPARE(records(fx), 0);
     QCOMPARE(card(fx, "S1").syje, 100.0);
+}
+
+// The program was left open past midnight: the card lapsed after the main
+// window marked the cards. Refused as a card in arrears, and marked now.
+void TestConsumptionConfirm::periodCardLapsedSinceMidnight() {
+    Fixture fx;
+    fx.addCard("Q1", "4", {{"f_gqrq", "2024-06-15"}});
+    TFjssk s;
+    s.show();
+    enter(s.Ehykh, "Q1");
+    QCOMPARE(s.Lzt->text(), QStringLiteral("正常"));
+    s.XPButton1Click();
+    QCOMPARE(fx.fake().texts(), QStringList{"非正常状态会员卡，不能结账！"});
+    QCOMPARE(s.Lzt->text(), QStringLiteral("欠费"));
+    QCOMPARE(records(fx), 0);
+    QCOMPARE(fx.scalar("select f_flag from d_kpxx where f_kmh='Q1'").toString(),
+             QStringLiteral("欠费"));
 }
 
 void TestConsumptionConfirm::receiptAfterSave() {

@@ -1,6 +1,7 @@
 // The database file: schema rules, opening and verifying, compaction,
 // restore, new databases and demo data.
 
+#include "core/card_ledger.h"
 #include "db/engine.h"
 #include "db/schema.h"
 #include "db/seed.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 #include "support/files.h"
 
@@ -69,6 +71,7 @@ class TestDbEngine : public QObject {
     void compactInto();
     void restoreFrom_data();
     void restoreFrom();
+    void restoreUnderARunningTill();
     void demoData();
 
   private:
@@ -346,6 +349,43 @@ void TestDbEngine::restoreFrom() {
     // No temporary copy is left beside the database.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("hygl.mdb")});
+}
+
+// Another program has the database open while it is restored: it reads the
+// restored rows at its next statement, and what it books afterwards stays.
+void TestDbEngine::restoreUnderARunningTill() {
+    QTemporaryDir dir;
+    const QString target = newDatabase(dir);
+    QTemporaryDir backupDir;
+    const QString backup = newDatabase(backupDir, QStringLiteral("backup.mdb"));
+    {
+        Opened b(backup);
+        QVERIFY(
+            b.exec("insert into d_kpxx(f_kmh,f_kplb,f_syje,f_flag) values('B','2',100,'正常')"));
+        QVERIFY(b.exec("insert into d_xsjl(f_kmh,f_xfje) values('B',1)"));
+    }
+    auto till = std::make_unique<Opened>(target);
+    QVERIFY(
+        till->exec("insert into d_kpxx(f_kmh,f_kplb,f_syje,f_flag) values('OLD','2',5,'正常')"));
+    QCOMPARE(till->value("select group_concat(f_kmh) from d_kpxx").toString(),
+             QStringLiteral("OLD"));
+
+    QString why;
+    QVERIFY2(db::restoreFrom(backup, target, &why), qPrintable(why));
+    QCOMPARE(till->value("select group_concat(f_kmh) from d_kpxx").toString(), QStringLiteral("B"));
+    ledger::Purchase p;
+    p.card = "B";
+    p.typeCode = "2";
+    p.amount = p.charged = p.deduction = 30;
+    QVERIFY(ledger::purchase(till->db(), p, {QDateTime(QDate(2024, 6, 15), QTime(9, 0)), "0000"})
+                .done());
+    till.reset();
+
+    Opened reopened(target);
+    QCOMPARE(reopened.value("select f_syje from d_kpxx where f_kmh='B'").toDouble(), 70.0);
+    QCOMPARE(reopened.value("select count(*) from d_xsjl").toInt(), 2);
+    // Keys go on from the restored rows.
+    QCOMPARE(reopened.value("select max(f_id) from d_xsjl").toInt(), 2);
 }
 
 void TestDbEngine::demoData() {
