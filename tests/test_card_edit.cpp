@@ -55,6 +55,7 @@ class TestCardEdit : public QObject {
     void save();
     void checks_data();
     void checks();
+    void changedAtAnotherTill();
 };
 
 void TestCardEdit::filledAsStored() {
@@ -159,6 +160,31 @@ void TestCardEdit::checks() {
     } else {
         QCOMPARE(s.findChild<QLineEdit *>(field)->text(), text);
     }
+}
+
+// Another till changes the card's password while the dialog shows it:
+// writing the boxes back would restore the old password. Refused, and the
+// dialog shows the card as now stored.
+void TestCardEdit::changedAtAnotherTill() {
+    Fixture fx;
+    openList(fx);
+    TFhykxg s;
+    s.show();
+    s.Ekhmc->setText("新名");
+    fx.exec("update d_kpxx set f_knmm='changed' where f_kmh='B'");
+    const QStringList before = holder(fx, "B");
+    s.XPButton6->click();
+    QCOMPARE(fx.fake().texts(), QStringList{"该卡信息已被修改，请重新读卡！"});
+    QCOMPARE(holder(fx, "B"), before);
+    QVERIFY(s.isVisible());
+    QCOMPARE(s.Ekhmc->text(), QStringLiteral(" 李四 "));
+    QCOMPARE(s.Emm1->text(), QStringLiteral("changed"));
+    // Saved again from what it now shows, it goes through.
+    s.Ekhmc->setText("新名");
+    s.XPButton6->click();
+    QCOMPARE(fx.fake().lastText(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(holder(fx, "B").at(1), QStringLiteral("新名"));
+    QCOMPARE(holder(fx, "B").at(6), QStringLiteral("changed"));
 }
 
 QTEST_MAIN(TestCardEdit)

@@ -275,6 +275,18 @@ void TestDbEngine::compactInto() {
         QCOMPARE(o.value("select count(*) from d_kplx").toInt(), 4);
     }
 
+    // A booking another till committed is in the copy, though it is still in
+    // the write-ahead log of the till that keeps the file open.
+    {
+        Opened till(source);
+        QVERIFY(till.exec("insert into d_xsjl(f_kmh,f_xfje) values('007',3.5)"));
+        QVERIFY(QFileInfo(source + QStringLiteral("-wal")).size() > 0);
+        const QString during = dir.filePath(QStringLiteral("during.mdb"));
+        QVERIFY2(db::compactInto(source, during, &why), qPrintable(why));
+        Opened o(during);
+        QCOMPARE(o.value("select f_xfje from d_xsjl where f_kmh='007'").toDouble(), 3.5);
+    }
+
     // An existing target is refused and left alone.
     const QString taken = dir.filePath(QStringLiteral("taken.mdb"));
     QVERIFY(writeFile(taken, "keep me"));

@@ -229,6 +229,9 @@ void TestPointsExchange::failureWritesNothing_data() {
     QTest::newRow("points spent at another till meanwhile")
         << "update d_kpxx set f_knjf=99 where f_kmh='P'"
         << "兑换积分不能大于卡内积分！";
+    QTest::newRow("replaced at another till meanwhile")
+        << "update d_kpxx set f_flag='作废' where f_kmh='P'"
+        << "正常状态的卡才能兑换积分！";
 }
 
 void TestPointsExchange::failureWritesNothing() {

@@ -80,6 +80,7 @@ class TestRenewal : public QObject {
     void numberBoxes();
     void failureWritesNothing_data();
     void failureWritesNothing();
+    void periodRenewedAtAnotherTill();
 };
 
 void TestRenewal::showingStartsEmpty() {
@@ -347,6 +348,26 @@ void TestRenewal::failureWritesNothing() {
     QVERIFY(s.isVisible());
     QCOMPARE(s.Eknje1->text(), QStringLiteral("110"));
     QCOMPARE(s.Ebz->text(), QStringLiteral("r"));
+}
+
+// Two tills renew one period card from the expiry they showed: the second
+// is refused, and shows the card again with the new expiry to renew from.
+void TestRenewal::periodRenewedAtAnotherTill() {
+    Fixture fx;
+    addCards(fx);
+    TFhykxf s;
+    s.show();
+    enter(s.Ekmbh, "T");
+    fill(&s, {"Esjje3=60"});
+    fx.exec("update d_kpxx set f_gqrq='2024-02-29',f_flag='正常' where f_kmh='T'");
+    const QString before = values(fx, "T");
+    s.XPButton6->click();
+    QCOMPARE(fx.fake().texts(), QStringList{"该卡信息已被修改，请重新读卡！"});
+    QCOMPARE(values(fx, "T"), before);
+    QCOMPARE(renewals(fx), 0);
+    QVERIFY(s.isVisible());
+    QCOMPARE(s.Edqrq->text(), QStringLiteral("2024-02-29"));
+    QCOMPARE(s.Ezt->text(), QStringLiteral("正常"));
 }
 
 QTEST_MAIN(TestRenewal)
