@@ -79,6 +79,7 @@ class TestCardLists : public QObject {
     void lostCardQueryEndsAt235900();
     void emptyListButtonsDoNothing();
     void deleteKeepsTheRecords();
+    void deleteOfACardGoneMeanwhile();
     void editKeepsTheEditedCardCurrent();
     void replacementWorksOnTheCurrentRow();
 };
@@ -170,6 +171,21 @@ void TestCardLists::deleteKeepsTheRecords() {
     QCOMPARE(listed(cards.get()), QStringList{"N1"});
     QCOMPARE(cards->RzDBGrid1->footerText("f_syje"), QStringLiteral("10.00"));
     QCOMPARE(fx.scalar("select count(*) from d_xsjl where f_kmh='N2'").toInt(), 1);
+}
+
+// Another till deleted the card after the list was read: the delete says
+// it failed instead of showing nothing.
+void TestCardLists::deleteOfACardGoneMeanwhile() {
+    Fixture fx;
+    addCards(fx);
+    std::unique_ptr<TFhykxx> cards(Fhykxx());
+    cards->show();
+    cards->list()->setCurrentRow(1);
+    fx.exec("delete from d_kpxx where f_kmh='N2'");
+    fx.fake().answers = {true};
+    cards->XPButton2->click();
+    QCOMPARE(fx.fake().texts(), (QStringList{"您确实要删除该记录吗？", "删除数据失败！"}));
+    QCOMPARE(fx.scalar("select count(*) from d_kpxx where f_kmh='N1'").toInt(), 1);
 }
 
 void TestCardLists::editKeepsTheEditedCardCurrent() {
