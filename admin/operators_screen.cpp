@@ -2,6 +2,7 @@
 
 #include "admin/operator_edit.h"
 #include "core/data_module.h"
+#include "db/passwords.h"
 #include "ui/data_grid.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -185,7 +186,8 @@ void TFczyxx::XPButton1Click() {
                        QStringLiteral("insert into d_czy(f_bh,f_mc,f_mm) values(:bh,:mc,:mm)"),
                        {{QStringLiteral("bh"), bh},
                         {QStringLiteral("mc"), dlg->Edit2->text().trimmed()},
-                        {QStringLiteral("mm"), dlg->Edit3->text().trimmed()}},
+                        {QStringLiteral("mm"),
+                         db::hashPassword(dlg->Edit3->text().trimmed(), db::kOperatorIterations)}},
                        false);
         t.commit();
     } catch (const DbError &) {
@@ -204,13 +206,22 @@ void TFczyxx::XPButton2Click() {
     TFczybj *dlg = czybj();
     dlg->Edit1->setText(old);
     dlg->Edit2->setText(list->value(row, QStringLiteral("f_mc")).toString());
-    dlg->Edit3->setText(list->value(row, QStringLiteral("f_mm")).toString());
+    // The stored password is a hash: the box shows the placeholder, which
+    // left untouched keeps it.
+    const QString stored = list->value(row, QStringLiteral("f_mm")).toString();
+    dlg->Edit3->setText(kPasswordPlaceholder);
     dlg->setMode(QStringLiteral("mod"));
     dlg->Edit1->setReadOnly(true);
     dlg->Edit2->setFocus();
     if (dlg->exec() != QDialog::Accepted)
         return;
     const QString bh = dlg->Edit1->text().trimmed();
+    const QString typed = dlg->Edit3->text().trimmed();
+    // Kept as stored; one still stored as typed (by another tool) is hashed now.
+    const QString password =
+        typed != kPasswordPlaceholder ? db::hashPassword(typed, db::kOperatorIterations)
+        : db::isPasswordHash(stored)  ? stored
+                                      : db::hashPassword(stored, db::kOperatorIterations);
     try {
         auto &q = DM()->Qry;
         // Kept active to read the number of rows changed: an operator deleted
@@ -219,7 +230,7 @@ void TFczyxx::XPButton2Click() {
             q, QStringLiteral("update d_czy set f_bh=:bh,f_mc=:mc,f_mm=:mm where f_bh=:old"),
             {{QStringLiteral("bh"), bh},
              {QStringLiteral("mc"), dlg->Edit2->text().trimmed()},
-             {QStringLiteral("mm"), dlg->Edit3->text().trimmed()},
+             {QStringLiteral("mm"), password},
              {QStringLiteral("old"), old}},
             true);
         const int changed = q.numRowsAffected();

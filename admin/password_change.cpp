@@ -1,6 +1,7 @@
 #include "admin/password_change.h"
 
 #include "core/data_module.h"
+#include "db/passwords.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
 #include "ui/platform.h"
@@ -77,13 +78,12 @@ void TFxgmm::FormShow() {
 void TFxgmm::Edit3Exit() {
     guarded(this, [this] {
         auto &q = DM()->Qry;
-        DM()->runQuery(q, QStringLiteral("select f_bh from d_czy where f_bh=:bh and f_mm=:mm"),
-                       {{QStringLiteral("bh"), Edit1->text().trimmed()},
-                        {QStringLiteral("mm"), Edit3->text().trimmed()}},
-                       true);
-        const bool found = q.next();
+        DM()->runQuery(q, QStringLiteral("select f_mm from d_czy where f_bh=:bh"),
+                       {{QStringLiteral("bh"), Edit1->text().trimmed()}}, true);
+        const bool matches =
+            q.next() && db::passwordMatches(Edit3->text().trimmed(), q.value(0).toString());
         q.finish();
-        XPButton5->setEnabled(found);
+        XPButton5->setEnabled(matches);
     });
 }
 
@@ -99,9 +99,10 @@ void TFxgmm::XPButton5Click() {
         auto &q = DM()->Qry;
         // Kept active to read the number of rows changed: an operator deleted
         // meanwhile changes nothing, which is no success.
-        DM()->runQuery(
-            q, QStringLiteral("update d_czy set f_mm=:mm where f_bh=:bh"),
-            {{QStringLiteral("mm"), mm}, {QStringLiteral("bh"), Edit1->text().trimmed()}}, true);
+        DM()->runQuery(q, QStringLiteral("update d_czy set f_mm=:mm where f_bh=:bh"),
+                       {{QStringLiteral("mm"), db::hashPassword(mm, db::kOperatorIterations)},
+                        {QStringLiteral("bh"), Edit1->text().trimmed()}},
+                       true);
         const int changed = q.numRowsAffected();
         q.finish();
         if (changed < 1)

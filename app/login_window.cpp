@@ -1,6 +1,7 @@
 #include "app/login_window.h"
 
 #include "core/data_module.h"
+#include "db/passwords.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
 #include "ui/platform.h"
@@ -72,16 +73,22 @@ void TFlogin::FormShow() {
 void TFlogin::XPButton1Click() {
     guarded(this, [&] {
         TDM *dm = DM();
-        dm->runQuery(dm->Qry, QStringLiteral("select * from d_czy where f_mc=:mc and f_mm=:mm"),
-                     {{QStringLiteral("mc"), Cczy->currentText().trimmed()},
-                      {QStringLiteral("mm"), Emm->text().trimmed()}},
-                     true);
-        if (!dm->Qry.next()) {
+        // The stored password is a hash: the row is read by name and the
+        // typed password verified against it, never compared in SQL.
+        dm->runQuery(dm->Qry, QStringLiteral("select f_bh,f_mc,f_mm from d_czy where f_mc=:mc"),
+                     {{QStringLiteral("mc"), Cczy->currentText().trimmed()}}, true);
+        QString czybh, czymc;
+        bool found = false;
+        while (!found && dm->Qry.next()) {
+            found = db::passwordMatches(Emm->text().trimmed(), dm->Qry.value(2).toString());
+            czybh = dm->Qry.value(0).toString();
+            czymc = dm->Qry.value(1).toString();
+        }
+        dm->Qry.finish();
+        if (!found) {
             platform().error(this, QStringLiteral("用户号或密码错误！"));
             return;
         }
-        const QString czybh = dm->Qry.value(QStringLiteral("f_bh")).toString();
-        const QString czymc = dm->Qry.value(QStringLiteral("f_mc")).toString();
         dm->runQuery(dm->Qry, QStringLiteral("select * from d_dwxx where f_id=1"), {}, true);
         const QString dwmc =
             dm->Qry.next() ? dm->Qry.value(QStringLiteral("f_dwmc")).toString() : QString();

@@ -2,6 +2,7 @@
 
 #include "core/card_ledger.h"
 #include "core/data_module.h"
+#include "db/passwords.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
 #include "ui/platform.h"
@@ -64,9 +65,8 @@ void TFhykxg::showEvent(QShowEvent *event) {
 }
 
 void TFhykxg::FormShow() {
-    // The values as stored, untrimmed; the password in both boxes, so that a
-    // save that does not touch them keeps it. They are kept as shown: the
-    // save writes only while the card still holds them.
+    // The values as stored, untrimmed. They are kept as shown: the save
+    // writes only while the card still holds them.
     const ListQuery *list = DM()->Qhykxx;
     auto value = [&](const char *field) {
         return list->current(QString::fromLatin1(field)).toString();
@@ -85,9 +85,20 @@ void TFhykxg::FormShow() {
     Edh->setText(m_shown.phone);
     Edd->setText(m_shown.unit);
     Ebz->setText(m_shown.remark);
-    Emm1->setText(m_shown.password);
-    Emm2->setText(m_shown.password);
+    // A stored password is kept only as a hash: both boxes show the
+    // placeholder, which left as it is keeps it.
+    const QString shownPassword = m_shown.password.isEmpty() ? QString() : kPasswordPlaceholder;
+    Emm1->setText(shownPassword);
+    Emm2->setText(shownPassword);
     Ekhmc->setFocus();
+}
+
+QString TFhykxg::storedPassword(const QString &typed) const {
+    if (typed != kPasswordPlaceholder)
+        return db::cardPasswordText(typed);
+    // Kept; one still stored as typed (by another tool) is hashed now.
+    return db::isPasswordHash(m_shown.password) ? m_shown.password
+                                                : db::cardPasswordText(m_shown.password);
 }
 
 void TFhykxg::XPButton6Click() {
@@ -117,7 +128,7 @@ void TFhykxg::save() {
                                   .phone = Edh->text().trimmed(),
                                   .unit = Edd->text().trimmed(),
                                   .remark = Ebz->text().trimmed(),
-                                  .password = password});
+                                  .password = storedPassword(password)});
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;

@@ -41,6 +41,8 @@ class TFhykxg : public QDialog {
 
   private:
     void save();
+    // The password to store for what both boxes hold.
+    QString storedPassword(const QString &typed) const;
 
     QVariant m_id;                 // f_id of the card being edited
     ledger::MemberDetails m_shown; // its details as shown

@@ -4,6 +4,7 @@
 #include "core/card_rules.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
+#include "db/passwords.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
 #include "ui/number_entry.h"
@@ -266,7 +267,7 @@ void TFhykfk::save() {
     const QString issueDate = dateText(Drq->date());
     ledger::NewCard card;
     card.number = kmh;
-    card.password = password;
+    card.password = db::cardPasswordText(password);
     card.name = name;
     card.sex = Cxb->currentText().trimmed();
     card.unit = Edwmc->text().trimmed();

@@ -3,6 +3,7 @@
 #include "core/card_ledger.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
+#include "db/passwords.h"
 #include "ui/platform.h"
 
 #include <QLineEdit>
@@ -42,7 +43,7 @@ bool saveNewCard(QWidget *screen, const NewCardBoxes &boxes, const QString &sex)
     ledger::Replacement r;
     r.oldNumber = card;
     r.newNumber = newCard;
-    r.password = password;
+    r.password = db::cardPasswordText(password);
     r.name = boxes.name->text().trimmed();
     r.sex = sex.trimmed();
     r.unit = boxes.unit->text().trimmed();

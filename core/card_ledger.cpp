@@ -208,6 +208,14 @@ Result issueCard(const QSqlDatabase &db, const NewCard &c, const Stamp &stamp) {
 
 Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
     const QString today = dateText(stamp.now.date());
+    QVariantMap binds{{QStringLiteral("deduction"), p.deduction},
+                      {QStringLiteral("counted"), p.countCard ? 1 : 0},
+                      {QStringLiteral("taken"), p.usesTaken},
+                      {QStringLiteral("points"), p.points},
+                      {QStringLiteral("card"), p.card},
+                      {QStringLiteral("today"), today}};
+    if (p.password)
+        binds.insert(QStringLiteral("password"), *p.password);
     Transaction t(db);
     // One statement tests everything the purchase needs of the stored card
     // and changes it; only when it changed the card is the record written.
@@ -222,19 +230,16 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
                 roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
                 QStringLiteral(">=:deduction and (:counted=0 or coalesce(f_sycs,0)>=:taken) and "
                                "not ") +
-                kLapsed,
-            {{QStringLiteral("deduction"), p.deduction},
-             {QStringLiteral("counted"), p.countCard ? 1 : 0},
-             {QStringLiteral("taken"), p.usesTaken},
-             {QStringLiteral("points"), p.points},
-             {QStringLiteral("card"), p.card},
-             {QStringLiteral("today"), today}});
+                kLapsed +
+                (p.password ? QStringLiteral(" and coalesce(f_knmm,'')=:password") : QString()),
+            binds);
     if (!changedOne(changed)) {
         const auto row = readRow(
             db,
             QStringLiteral("select f_flag,") + roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
                 QStringLiteral(",coalesce(f_sycs,0),case when ") + kLapsed +
-                QStringLiteral(" then 1 else 0 end from d_kpxx where f_kmh=:card"),
+                QStringLiteral(
+                    " then 1 else 0 end,coalesce(f_knmm,'') from d_kpxx where f_kmh=:card"),
             {{QStringLiteral("card"), p.card}, {QStringLiteral("today"), today}});
         if (!row)
             return noCard();
@@ -252,6 +257,8 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
             t.commit();
             return refused(Reason::Lapsed, QStringLiteral("欠费"));
         }
+        if (p.password && row->value(4).toString() != *p.password)
+            return refused(Reason::Password);
         if (row->value(1).toDouble() < p.deduction)
             return refused(Reason::BalanceShort);
         if (p.countCard && row->value(2).toLongLong() < p.usesTaken)

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace ledger {
 
@@ -41,6 +42,7 @@ enum class Reason {
     BalanceShort, // the stored balance does not cover the deduction
     UsesShort,    // the stored remaining uses do not cover the purchase
     PointsShort,  // the stored points do not cover the exchange
+    Password,     // the card's password is no longer the one verified
     NumberTaken,  // a card with the new number exists
 };
 
@@ -96,6 +98,9 @@ struct Purchase {
     qint64 usesTaken = 0; // taken off a count card's uses; others' uses are set to 0
     double points = 0;    // earned
     int shop = 0;         // f_czwz
+    // The card's stored password text as the till verified it: the purchase
+    // is booked only while the card still has it. Unset: not tested.
+    std::optional<QString> password;
 };
 Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp);
 

@@ -1,6 +1,7 @@
 #include "db/engine.h"
 
 #include "db/db_error.h"
+#include "db/passwords.h"
 #include "db/private_connection.h"
 #include "db/schema.h"
 
@@ -179,6 +180,18 @@ bool upgradeIfOlder(QSqlDatabase &db, const QString &path, QString *why) {
     return false;
 }
 
+// Hashes the passwords a file written by an older version or another tool
+// holds as typed.
+bool hashPasswords(QSqlDatabase &db, const QString &path, QString *why) {
+    try {
+        hashPlainPasswords(db);
+        return true;
+    } catch (const DbError &e) {
+        setWhy(why, QStringLiteral("无法更新数据库 %1：%2").arg(path, e.error.databaseText()));
+        return false;
+    }
+}
+
 } // namespace
 
 OpenResult verifyFile(const QString &path) {
@@ -216,7 +229,7 @@ bool openDatabase(const QString &connName, const QString &path, QString *why) {
                 setWhy(why, QStringLiteral("无法设置数据库 %1：%2")
                                 .arg(path, q.lastError().databaseText()));
             else
-                ok = upgradeIfOlder(db, path, why);
+                ok = upgradeIfOlder(db, path, why) && hashPasswords(db, path, why);
         }
         if (!ok)
             db.close();
@@ -356,7 +369,7 @@ bool restoreFrom(const QString &backup, const QString &target, QString *why) {
     if (ok) {
         PrivateConnection copy(tmpPath);
         QSqlDatabase db = copy.db();
-        ok = copy.isOpen() && upgradeIfOlder(db, tmpPath, why);
+        ok = copy.isOpen() && upgradeIfOlder(db, tmpPath, why) && hashPasswords(db, tmpPath, why);
     }
 
     const QFileInfo targetInfo(targetPath);

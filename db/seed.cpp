@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "db/engine.h"
+#include "db/passwords.h"
 #include "db/private_connection.h"
 #include "db/schema.h"
 
@@ -60,7 +61,8 @@ void insertStartingRows(QSqlDatabase &db) {
     q.prepare(QStringLiteral("insert into d_czy(f_bh,f_mc,f_mm) values(?,?,?)"));
     q.addBindValue(QStringLiteral("0000"));
     q.addBindValue(QStringLiteral("管理员"));
-    q.addBindValue(QStringLiteral("admin"));
+    // "admin" to type, stored as its hash.
+    q.addBindValue(startingAdministratorPassword());
     execOrThrow(q);
 
     q.prepare(QStringLiteral("insert into d_czyqx(f_czybh,f_czqx) values('0000',?)"));

@@ -5,6 +5,7 @@
 #include "core/card_rules.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
+#include "db/passwords.h"
 #include "pos/consumption_rules.h"
 #include "ui/form_parts.h"
 #include "ui/guarded.h"
@@ -252,6 +253,7 @@ void TFjssk::emptyBoxes() {
                          Emm, m_mmPoints, m_mmCount, m_mmPeriod})
         e->clear();
     m_cardNo.clear();
+    m_verified = {};
 }
 
 void TFjssk::setButtons(bool enabled) {
@@ -430,16 +432,27 @@ void TFjssk::XPButton5Click() {
 
 bool TFjssk::passwordMatches(const QLineEdit *box) {
     TDM *dm = DM();
-    // A card stored without a password takes the empty password.
+    // The stored password is a hash: it is read and the typed one verified
+    // against it. A card stored without a password takes the empty password.
     dm->runQuery(dm->Qry,
-                 QStringLiteral("select count(*) from d_kpxx where f_kmh=:card and "
-                                "coalesce(f_knmm,'')=:password"),
-                 {{QStringLiteral("card"), Ehykh->text().trimmed()},
-                  {QStringLiteral("password"), box->text().trimmed()}},
-                 true);
-    const bool matches = dm->Qry.next() && dm->Qry.value(0).toLongLong() > 0;
+                 QStringLiteral("select coalesce(f_knmm,'') from d_kpxx where f_kmh=:card"),
+                 {{QStringLiteral("card"), Ehykh->text().trimmed()}}, true);
+    const bool found = dm->Qry.next();
+    const QString stored = found ? dm->Qry.value(0).toString() : QString();
     dm->Qry.finish();
-    return matches;
+    const QString typed = box->text().trimmed();
+    if (!found || !db::passwordMatches(typed, stored)) {
+        m_verified = {};
+        return false;
+    }
+    m_verified = {box, typed, stored};
+    return true;
+}
+
+bool TFjssk::passwordVerified(const QLineEdit *box) {
+    // Verified once with what the box still holds: not hashed again.
+    return (m_verified.box == box && m_verified.typed == box->text().trimmed()) ||
+           passwordMatches(box);
 }
 
 void TFjssk::SpeedButton2Click() {
@@ -482,7 +495,8 @@ void TFjssk::confirm() {
         platform().error(this, QStringLiteral("非正常状态会员卡，不能结账！"));
         return;
     }
-    if (Edwmc->text().trimmed() != kPointsTypeName && !passwordMatches(passwordBox())) {
+    const bool needsPassword = Edwmc->text().trimmed() != kPointsTypeName;
+    if (needsPassword && !passwordVerified(passwordBox())) {
         platform().error(this, kWrongPassword);
         passwordBox()->clear();
         passwordBox()->setFocus();
@@ -526,7 +540,7 @@ void TFjssk::confirm() {
 
     ledger::Result saved;
     try {
-        saved = save(amount, charged, deduction, usesTaken, points);
+        saved = save(amount, charged, deduction, usesTaken, points, needsPassword);
     } catch (const DbError &) {
         platform().error(this, QStringLiteral("数据保存失败！"));
         return;
@@ -546,6 +560,13 @@ void TFjssk::confirm() {
             Lzt->setText(saved.status);
             platform().error(this, QStringLiteral("非正常状态会员卡，不能结账！"));
             break;
+        case ledger::Reason::Password:
+            // Changed at another till since it was verified here.
+            m_verified = {};
+            platform().error(this, kWrongPassword);
+            passwordBox()->clear();
+            passwordBox()->setFocus();
+            break;
         default:
             platform().error(this, QStringLiteral("数据保存失败！"));
             break;
@@ -562,7 +583,7 @@ void TFjssk::confirm() {
 }
 
 ledger::Result TFjssk::save(const QString &amount, const QString &charged, const QString &deduction,
-                            int usesTaken, const QString &points) {
+                            int usesTaken, const QString &points, bool withPassword) {
     // Values that are not numbers, or numbers their box does not take
     // (negative, more than two decimals, fractional points), fail here,
     // before anything is written (DbError).
@@ -577,6 +598,9 @@ ledger::Result TFjssk::save(const QString &amount, const QString &charged, const
     p.countCard = usesTaken > 0;
     p.usesTaken = usesTaken;
     p.points = requireCheckedWhole(points, NumberRule::Whole);
+    // Booked only while the card still has the password verified here.
+    if (withPassword)
+        p.password = m_verified.stored;
     // The figures shown may be older than the card's (another till may have
     // booked it, or reported it lost, meanwhile): the ledger books only a
     // card still in use, relative to its stored figures.

@@ -102,14 +102,21 @@ class TFjssk : public QWidget {
     void emptyBoxes();
     void setButtons(bool enabled);
     void showPasswordRows(bool needed);
+    // Verifies the typed password against the card's stored one and keeps
+    // what was verified.
     bool passwordMatches(const QLineEdit *box);
+    // The box's password as verified: by an earlier check of the same text
+    // in the same box, else now.
+    bool passwordVerified(const QLineEdit *box);
     void verifyPassword(QLineEdit *box);
     void confirm();
     // Books the purchase through the card ledger. usesTaken is the number of
     // uses the purchase takes off a count card; other cards' uses are set to
-    // 0. Throws DbError, with nothing written.
+    // 0. withPassword: the card's password was verified, and the purchase is
+    // booked only while it is still the one stored. Throws DbError, with
+    // nothing written.
     ledger::Result save(const QString &amount, const QString &charged, const QString &deduction,
-                        int usesTaken, const QString &points);
+                        int usesTaken, const QString &points, bool withPassword);
     bool printReceipt();
     void amountChanged();
     void payableChanged();
@@ -125,5 +132,13 @@ class TFjssk : public QWidget {
     QString m_typeCode; // card type code of the card shown
     QString m_divisor;  // points divisor of the points card shown
     QString m_cardNo;   // card number the shown card was looked up with
+    // The password last verified: in which box, as typed, and the card's
+    // stored text it was verified against.
+    struct Verified {
+        const QLineEdit *box = nullptr;
+        QString typed;
+        QString stored;
+    };
+    Verified m_verified;
     ReceiptSettings m_receipt;
 };

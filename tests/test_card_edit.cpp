@@ -3,6 +3,7 @@
 
 #include "cards/card_edit_screen.h"
 #include "support/fixture.h"
+#include "ui/form_parts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -72,8 +73,9 @@ void TestCardEdit::filledAsStored() {
     QCOMPARE(s.Edh->text(), QStringLiteral("137"));
     QCOMPARE(s.Edd->text(), QStringLiteral("某店"));
     QCOMPARE(s.Ebz->text(), QStringLiteral("备"));
-    QCOMPARE(s.Emm1->text(), QStringLiteral("secret"));
-    QCOMPARE(s.Emm2->text(), QStringLiteral("secret"));
+    // The password is kept as a hash only: the boxes show the placeholder.
+    QCOMPARE(s.Emm1->text(), kPasswordPlaceholder);
+    QCOMPARE(s.Emm2->text(), kPasswordPlaceholder);
 
     // Closing after changes leaves the card as it was.
     const QStringList before = holder(fx, "B");
@@ -99,8 +101,10 @@ void TestCardEdit::save() {
     QCOMPARE(fx.fake().messages, (QList<Message>{{"information", "数据保存成功！"}}));
     QCOMPARE(s.result(), int(QDialog::Accepted));
     // Untouched passwords keep the password; number, value, status and type stay.
-    QCOMPARE(holder(fx, "B"), (QStringList{"B", "李四四", "男", "135", "新单位", "新备注", "secret",
-                                           "12.5", "正常", "2"}));
+    QStringList saved = holder(fx, "B");
+    QVERIFY(storedPasswordIs(saved.takeAt(6), "secret"));
+    QCOMPARE(saved,
+             (QStringList{"B", "李四四", "男", "135", "新单位", "新备注", "12.5", "正常", "2"}));
     // The list shows the saved values, the edited card still current.
     QCOMPARE(fx.dm().Qhykxx->current("f_kmh").toString(), QStringLiteral("B"));
     QCOMPARE(fx.dm().Qhykxx->current("f_khmc").toString(), QStringLiteral("李四四"));
@@ -178,13 +182,13 @@ void TestCardEdit::changedAtAnotherTill() {
     QCOMPARE(holder(fx, "B"), before);
     QVERIFY(s.isVisible());
     QCOMPARE(s.Ekhmc->text(), QStringLiteral(" 李四 "));
-    QCOMPARE(s.Emm1->text(), QStringLiteral("changed"));
+    QCOMPARE(s.Emm1->text(), kPasswordPlaceholder);
     // Saved again from what it now shows, it goes through.
     s.Ekhmc->setText("新名");
     s.XPButton6->click();
     QCOMPARE(fx.fake().lastText(), QStringLiteral("数据保存成功！"));
     QCOMPARE(holder(fx, "B").at(1), QStringLiteral("新名"));
-    QCOMPARE(holder(fx, "B").at(6), QStringLiteral("changed"));
+    QVERIFY(storedPasswordIs(holder(fx, "B").at(6), "changed"));
 }
 
 QTEST_MAIN(TestCardEdit)

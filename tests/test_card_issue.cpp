@@ -209,7 +209,9 @@ void TestCardIssue::issue() {
         expected[it.key()] = it.value();
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QVariant got = row.value(it.key());
-        if (it.value().typeId() == QMetaType::Double || it.value().typeId() == QMetaType::Int)
+        if (it.key() == "f_knmm")
+            QVERIFY2(storedPasswordIs(got, it.value().toString()), qPrintable(got.toString()));
+        else if (it.value().typeId() == QMetaType::Double || it.value().typeId() == QMetaType::Int)
             QVERIFY2(got.toDouble() == it.value().toDouble(),
                      qPrintable(it.key() + ": " + got.toString()));
         else

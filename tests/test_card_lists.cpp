@@ -203,8 +203,7 @@ void TestCardLists::editKeepsTheEditedCardCurrent() {
     cards->XPButton1->click();
     QCOMPARE(cards->list()->current("f_kmh").toString(), QStringLiteral("N3"));
     QCOMPARE(cards->list()->current("f_khmc").toString(), QStringLiteral("李四"));
-    QCOMPARE(fx.scalar("select f_knmm from d_kpxx where f_kmh='N3'").toString(),
-             QStringLiteral("123"));
+    QVERIFY(storedPasswordIs(fx.scalar("select f_knmm from d_kpxx where f_kmh='N3'"), "123"));
 }
 
 void TestCardLists::replacementWorksOnTheCurrentRow() {

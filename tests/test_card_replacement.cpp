@@ -126,8 +126,12 @@ void TestCardReplacement::replacement() {
         {"f_sycs", "0"},          {"f_knjf", "0"},    {"f_gqrq", "2024-06-15"},
         {"f_flag", "正常"},       {"f_bz", "补办"},   {"f_sj", "2024-06-15 10:30:00"},
         {"f_gssj", "-"},          {"f_czy", "0007"}};
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(n[it.key()].toString(), it.value().toString());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (it.key() == "f_knmm")
+            QVERIFY(storedPasswordIs(n[it.key()], it.value().toString()));
+        else
+            QCOMPARE(n[it.key()].toString(), it.value().toString());
+    }
     // The list no longer shows the replaced card.
     QCOMPARE(fx.dm().Qhykxx1->recordCount(), 1);
     QCOMPARE(fx.dm().Qhykxx1->current("f_kmh").toString(), QStringLiteral("L2"));

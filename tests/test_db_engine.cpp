@@ -3,6 +3,7 @@
 
 #include "core/card_ledger.h"
 #include "db/engine.h"
+#include "db/passwords.h"
 #include "db/schema.h"
 #include "db/seed.h"
 
@@ -93,8 +94,12 @@ void TestDbEngine::newDatabase() {
         Opened o(path);
         QVERIFY(o.ok());
         QCOMPARE(o.value("select f_dwmc from d_dwxx where f_id=1").toString().isEmpty(), false);
-        QCOMPARE(o.value("select f_mc||'/'||f_mm from d_czy where f_bh='0000'").toString(),
-                 QStringLiteral("管理员/admin"));
+        QCOMPARE(o.value("select f_mc from d_czy where f_bh='0000'").toString(),
+                 QStringLiteral("管理员"));
+        // "admin" to type, stored as its hash.
+        const QString stored = o.value("select f_mm from d_czy where f_bh='0000'").toString();
+        QVERIFY(db::isPasswordHash(stored));
+        QVERIFY(db::passwordMatches(QStringLiteral("admin"), stored));
         QCOMPARE(o.value("select count(distinct f_czqx) from d_czyqx where f_czybh='0000'").toInt(),
                  7);
         QCOMPARE(o.value("select group_concat(f_bh||f_lb, ',') from "

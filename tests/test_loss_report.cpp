@@ -264,7 +264,9 @@ void TestLossReport::newCard() {
         expected[it.key()] = it.value();
     const QVariantMap got = card(fx, "NEW");
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        if (it.value().typeId() == QMetaType::Double || it.value().typeId() == QMetaType::Int)
+        if (it.key() == "f_knmm")
+            QVERIFY(storedPasswordIs(got[it.key()], it.value().toString()));
+        else if (it.value().typeId() == QMetaType::Double || it.value().typeId() == QMetaType::Int)
             QVERIFY2(got[it.key()].toDouble() == it.value().toDouble(),
                      qPrintable(it.key() + ": " + got[it.key()].toString()));
         else

@@ -4,8 +4,10 @@
 #include "admin/operator_edit.h"
 #include "admin/operators_screen.h"
 #include "app/main_window.h"
+#include "db/passwords.h"
 #include "support/fixture.h"
 #include "ui/data_grid.h"
+#include "ui/form_parts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -44,13 +46,20 @@ QStringList stored(Fixture &fx, const QString &bh) {
     return out;
 }
 
+// Each operator as "number|name|password", a stored hash shown as "#".
 QStringList operators(Fixture &fx) {
     QSqlQuery q(fx.dm().Conn());
-    q.exec(QStringLiteral("select f_bh||'|'||f_mc||'|'||f_mm from d_czy order by f_bh"));
+    q.exec(QStringLiteral("select f_bh||'|'||f_mc||'|',f_mm from d_czy order by f_bh"));
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        out << q.value(0).toString() + (db::isPasswordHash(stored) ? QStringLiteral("#") : stored);
+    }
     return out;
+}
+
+QString password(Fixture &fx, const QString &bh) {
+    return fx.scalar("select f_mm from d_czy where f_bh=:bh", {{"bh", bh}}).toString();
 }
 
 void addOperator(Fixture &fx, const QString &bh, const QString &mc, const QStringList &perms) {
@@ -148,7 +157,8 @@ void TestOperators::addOperator() {
     screen.show();
     QVERIFY(!editOperator(screen.XPButton1, " 0003 ", " 张三 ", " "));
     QVERIFY(fx.fake().messages.isEmpty());
-    QCOMPARE(operators(fx), (QStringList{"0000|管理员|admin", "0003|张三|", "0005|王五|pw"}));
+    QCOMPARE(operators(fx), (QStringList{"0000|管理员|#", "0003|张三|#", "0005|王五|pw"}));
+    QVERIFY(db::passwordMatches("", password(fx, "0003")));
     // The new operator is selected, holding nothing.
     QCOMPARE(DM()->Qczy->current("f_bh").toString(), QStringLiteral("0003"));
     QVERIFY(ticked(screen).isEmpty());
@@ -168,7 +178,8 @@ void TestOperators::changeOperator() {
         QCOMPARE(dlg->mode(), QStringLiteral("mod"));
         QCOMPARE(dlg->Edit1->text(), QStringLiteral("0002"));
         QCOMPARE(dlg->Edit2->text(), QStringLiteral("乙"));
-        QCOMPARE(dlg->Edit3->text(), QStringLiteral("pw"));
+        // The stored password is not shown: the placeholder keeps it.
+        QCOMPARE(dlg->Edit3->text(), kPasswordPlaceholder);
         QCOMPARE(dlg->Edit3->echoMode(), QLineEdit::Normal);
         QVERIFY(dlg->Edit1->isReadOnly());
         filled = true;
@@ -179,12 +190,14 @@ void TestOperators::changeOperator() {
     screen.XPButton2->click();
     QVERIFY(filled);
     QVERIFY(fx.fake().messages.isEmpty());
-    QVERIFY(operators(fx).contains("0002|乙|new"));
+    QVERIFY(operators(fx).contains("0002|乙|#"));
+    QVERIFY(db::passwordMatches("new", password(fx, "0002")));
 
     // A new name; the grid stays on the changed operator.
     tick(screen, {"数据维护"});
     QVERIFY(!editOperator(screen.XPButton2, {}, " 乙二 ", {}));
-    QVERIFY(operators(fx).contains("0002|乙二|new"));
+    QVERIFY(operators(fx).contains("0002|乙二|#"));
+    QVERIFY(db::passwordMatches("new", password(fx, "0002")));
     QCOMPARE(DM()->Qczy->currentRow(), 2);
     QCOMPARE(screen.RzDBGrid1->view()->currentIndex().row(), 2);
     // Ticks not yet saved stay while the same operator is shown.
@@ -267,7 +280,7 @@ void TestOperators::deleteTakesPermissionsAlong() {
     DM()->Qczy->setCurrentRow(1);
     screen.XPButton3->click();
     QVERIFY(fx.fake().messages.isEmpty());
-    QCOMPARE(operators(fx), (QStringList{"0000|管理员|admin", "0002|乙|pw"}));
+    QCOMPARE(operators(fx), (QStringList{"0000|管理员|#", "0002|乙|pw"}));
     QVERIFY(stored(fx, "0001").isEmpty());
     QCOMPARE(stored(fx, "0002"), QStringList{"统计查询"});
     // The selection moved on to the next operator, and so did the ticks.

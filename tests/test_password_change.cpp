@@ -59,7 +59,7 @@ void TestPasswordChange::showingResetsTheBoxes() {
     QVERIFY(dlg.XPButton5->isEnabled());
     dlg.XPButton6->click();
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(password(fx, "0000"), QStringLiteral("admin"));
+    QVERIFY(storedPasswordIs(password(fx, "0000"), "admin"));
 
     showActive(dlg);
     QVERIFY(dlg.Edit3->text().isEmpty() && dlg.Edit4->text().isEmpty() &&
@@ -124,7 +124,7 @@ void TestPasswordChange::save() {
     dlg.Edit5->setText(new2);
     dlg.XPButton5->click();
     QCOMPARE(fx.fake().texts(), message.isNull() ? QStringList() : QStringList{message});
-    QCOMPARE(password(fx, "0000"), stored);
+    QVERIFY(storedPasswordIs(password(fx, "0000"), stored));
     QCOMPARE(password(fx, "0001"), QStringLiteral("secret"));
     const bool saved = stored != QLatin1String("admin");
     QCOMPARE(dlg.isVisible(), !saved);

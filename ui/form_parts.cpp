@@ -24,6 +24,8 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name) {
     return e;
 }
 
+const QString kPasswordPlaceholder = QStringLiteral("\u25cf\u25cf\u25cf\u25cf\u25cf\u25cf");
+
 QLineEdit *passwordEdit(QWidget *parent, const char *name) {
     QLineEdit *e = namedEdit(parent, name);
     e->setEchoMode(QLineEdit::Password);

@@ -37,6 +37,11 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name);
 // A password box that shows "*" for every character typed.
 QLineEdit *passwordEdit(QWidget *parent, const char *name);
 
+// What a password box shows for a stored password, which is kept only as a
+// hash and cannot be shown: left as it is, the stored password is kept;
+// typed over, the typed text is the new password.
+extern const QString kPasswordPlaceholder;
+
 // The heading above a screen's controls: the screen's name in a bigger bold font.
 QLabel *headingLabel(const QString &text, QWidget *parent,
                      Qt::Alignment alignment = Qt::AlignCenter);
@@ -49,8 +54,7 @@ QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons);
 // Throws DbError.
 void fillList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
 // Like fillList, each entry "second column-first column" (name-code).
-void fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql,
-                  const QVariantMap &binds = {});
+void fillCodeList(QComboBox *box, QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
 
 // A screen of the run kept in `slot`: created on first use and deleted when
 // the event loop ends, before the application and the data module go.

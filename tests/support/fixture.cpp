@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include "core/numbers.h"
+#include "db/passwords.h"
 #include "db/seed.h"
 
 #include <QApplication>
@@ -72,6 +73,13 @@ void Fixture::addCard(const QString &kmh, const QString &kplb, const QVariantMap
     exec(QStringLiteral("insert into d_kpxx(") + cols.join(QLatin1Char(',')) +
              QStringLiteral(") values(") + params.join(QLatin1Char(',')) + QLatin1Char(')'),
          v);
+}
+
+bool storedPasswordIs(const QVariant &stored, const QString &typed) {
+    const QString text = stored.toString();
+    if (typed.isEmpty() && text.isEmpty())
+        return true;
+    return db::isPasswordHash(text) && db::passwordMatches(typed, text);
 }
 
 void whenModal(std::function<void(QWidget *)> fn) {

@@ -36,6 +36,10 @@ private:
     std::unique_ptr<TDM> m_dm;
 };
 
+// Whether a stored password is the hash of `typed` (an empty card password
+// stays empty): never the typed text itself.
+bool storedPasswordIs(const QVariant &stored, const QString &typed);
+
 // Runs fn on the next modal dialog as soon as it is shown (inside its event
 // loop); gives up after about two seconds.
 void whenModal(std::function<void(QWidget *)> fn);
