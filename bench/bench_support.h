@@ -86,19 +86,33 @@ class BenchDatabase {
         m_dm->session.czybh = kAdministrator;
     }
 
+    // The bare connection closes before the data module's, which closes the
+    // file last and folds the write-ahead log into it before the temporary
+    // directory (where the log lives beside the link) is removed.
+    ~BenchDatabase() {
+        if (QSqlDatabase::contains(kBareName)) {
+            QSqlDatabase::database(kBareName, false).close();
+            QSqlDatabase::removeDatabase(kBareName);
+        }
+        m_dm.reset();
+    }
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+
     TDM &dm() { return *m_dm; }
     // The temporary program directory, removed at the end of the run.
     QString dir() const { return m_dir.path(); }
 
     // A connection of its own with the same settings, for the bare statements.
     QSqlDatabase bare() {
-        const QString name = QStringLiteral("bench-bare");
-        if (!QSqlDatabase::contains(name) && !db::openDatabase(name, m_linked))
+        if (!QSqlDatabase::contains(kBareName) && !db::openDatabase(kBareName, m_linked))
             fail(QStringLiteral("cannot open ") + m_linked);
-        return QSqlDatabase::database(name);
+        return QSqlDatabase::database(kBareName);
     }
 
   private:
+    static inline const QString kBareName = QStringLiteral("bench-bare");
+
     [[noreturn]] static void fail(const QString &why) {
         std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
         std::exit(1);

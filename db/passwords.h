@@ -9,10 +9,10 @@
 
 namespace db {
 
-// An operator's password is typed once a login: about 150 ms here. A card
-// password is typed at the till for every stored-value purchase: about 20 ms.
-inline constexpr int kOperatorIterations = 60000;
-inline constexpr int kCardIterations = 10000;
+// An operator's password is typed once a login: about 160 ms here. A card
+// password is typed at the till for every stored-value purchase: about 25 ms.
+inline constexpr int kOperatorIterations = 100000;
+inline constexpr int kCardIterations = 15000;
 
 // The stored text of a password.
 QString hashPassword(const QString &password, int iterations);
