@@ -377,8 +377,8 @@ void TestDbEngine::restoreUnderARunningTill() {
     const QString backup = newDatabase(backupDir, QStringLiteral("backup.mdb"));
     {
         Opened b(backup);
-        QVERIFY(
-            b.exec("insert into d_kpxx(f_kmh,f_kplb,f_syje,f_flag) values('B','2',100,'正常')"));
+        QVERIFY(b.exec("insert into d_kpxx(f_kmh,f_kplb,f_syje,f_flag,f_knmm) "
+                       "values('B','2',100,'正常','plain')"));
         QVERIFY(b.exec("insert into d_xsjl(f_kmh,f_xfje) values('B',1)"));
     }
     auto till = std::make_unique<Opened>(target);
@@ -390,6 +390,9 @@ void TestDbEngine::restoreUnderARunningTill() {
     QString why;
     QVERIFY2(db::restoreFrom(backup, target, &why), qPrintable(why));
     QCOMPARE(till->value("select group_concat(f_kmh) from d_kpxx").toString(), QStringLiteral("B"));
+    // A password the backup held as typed arrives hashed.
+    const QString stored = till->value("select f_knmm from d_kpxx").toString();
+    QVERIFY(db::isPasswordHash(stored) && db::passwordMatches("plain", stored));
     ledger::Purchase p;
     p.card = "B";
     p.typeCode = "2";
