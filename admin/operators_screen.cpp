@@ -208,7 +208,6 @@ void TFczyxx::XPButton2Click() {
     dlg->Edit2->setText(list->value(row, QStringLiteral("f_mc")).toString());
     // The stored password is a hash: the box shows the placeholder, which
     // left untouched keeps it.
-    const QString stored = list->value(row, QStringLiteral("f_mm")).toString();
     dlg->Edit3->setText(kPasswordPlaceholder);
     dlg->setMode(QStringLiteral("mod"));
     dlg->Edit1->setReadOnly(true);
@@ -216,23 +215,25 @@ void TFczyxx::XPButton2Click() {
     if (dlg->exec() != QDialog::Accepted)
         return;
     const QString bh = dlg->Edit1->text().trimmed();
+    // The placeholder left as it is keeps the stored password: the column is
+    // not written then, so a password changed meanwhile at another till stays.
     const QString typed = dlg->Edit3->text().trimmed();
-    // Kept as stored; one still stored as typed (by another tool) is hashed now.
-    const QString password =
-        typed != kPasswordPlaceholder ? db::hashPassword(typed, db::kOperatorIterations)
-        : db::isPasswordHash(stored)  ? stored
-                                      : db::hashPassword(stored, db::kOperatorIterations);
+    const bool newPassword = typed != kPasswordPlaceholder;
+    QVariantMap binds{{QStringLiteral("bh"), bh},
+                      {QStringLiteral("mc"), dlg->Edit2->text().trimmed()},
+                      {QStringLiteral("old"), old}};
+    if (newPassword)
+        binds.insert(QStringLiteral("mm"), db::hashPassword(typed, db::kOperatorIterations));
     try {
         auto &q = DM()->Qry;
         // Kept active to read the number of rows changed: an operator deleted
         // meanwhile (another till) saves nothing and must not say it did.
         DM()->runQuery(
-            q, QStringLiteral("update d_czy set f_bh=:bh,f_mc=:mc,f_mm=:mm where f_bh=:old"),
-            {{QStringLiteral("bh"), bh},
-             {QStringLiteral("mc"), dlg->Edit2->text().trimmed()},
-             {QStringLiteral("mm"), password},
-             {QStringLiteral("old"), old}},
-            true);
+            q,
+            newPassword
+                ? QStringLiteral("update d_czy set f_bh=:bh,f_mc=:mc,f_mm=:mm where f_bh=:old")
+                : QStringLiteral("update d_czy set f_bh=:bh,f_mc=:mc where f_bh=:old"),
+            binds, true);
         const int changed = q.numRowsAffected();
         q.finish();
         if (changed < 1)

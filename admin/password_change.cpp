@@ -80,8 +80,8 @@ void TFxgmm::Edit3Exit() {
         auto &q = DM()->Qry;
         DM()->runQuery(q, QStringLiteral("select f_mm from d_czy where f_bh=:bh"),
                        {{QStringLiteral("bh"), Edit1->text().trimmed()}}, true);
-        const bool matches =
-            q.next() && db::passwordMatches(Edit3->text().trimmed(), q.value(0).toString());
+        const bool matches = q.next() && !q.value(0).isNull() &&
+                             db::passwordMatches(Edit3->text().trimmed(), q.value(0).toString());
         q.finish();
         XPButton5->setEnabled(matches);
     });

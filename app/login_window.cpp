@@ -80,7 +80,9 @@ void TFlogin::XPButton1Click() {
         QString czybh, czymc;
         bool found = false;
         while (!found && dm->Qry.next()) {
-            found = db::passwordMatches(Emm->text().trimmed(), dm->Qry.value(2).toString());
+            // An operator stored without any password never logs in.
+            found = !dm->Qry.value(2).isNull() &&
+                    db::passwordMatches(Emm->text().trimmed(), dm->Qry.value(2).toString());
             czybh = dm->Qry.value(0).toString();
             czymc = dm->Qry.value(1).toString();
         }

@@ -17,6 +17,7 @@
 #include "pos/consumption_screen.h"
 #include "pos/points_exchange_screen.h"
 #include "pos/receipt_settings.h"
+#include "records/business_overview_screen.h"
 #include "records/card_list_screen.h"
 #include "records/consumption_records_screen.h"
 #include "records/exchange_records_screen.h"
@@ -134,7 +135,9 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     SpeedButton15 = b("SpeedButton15", "会员卡续费记录 ");
     SpeedButton16 = b("SpeedButton16", "会员卡挂失记录 ");
     SpeedButton20 = b("SpeedButton20", "会员卡消费记录 ");
-    group(QStringLiteral(" 统计查询"), {SpeedButton12, SpeedButton15, SpeedButton16, SpeedButton20});
+    SpeedButton26 = b("SpeedButton26", "经营概况");
+    group(QStringLiteral(" 统计查询"),
+          {SpeedButton12, SpeedButton15, SpeedButton16, SpeedButton20, SpeedButton26});
     SpeedButton17 = b("SpeedButton17", "操作员管理  ");
     SpeedButton18 = b("SpeedButton18", "修改密码    ");
     SpeedButton19 = b("SpeedButton19", "数据维护    ");
@@ -193,6 +196,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
              [this] { showInWorkArea(Fhykgsjl()); });
     addEntry(SpeedButton20, G::Permission, QStringLiteral("统计查询"),
              [this] { showInWorkArea(Fhyxsjl()); });
+    addEntry(SpeedButton26, G::Permission, QStringLiteral("统计查询"),
+             [this] { showInWorkArea(Fjygk()); });
     addEntry(SpeedButton22, G::Administrator, perm, [this] {
         if (!m_xtcs)
             m_xtcs = new TFxtcs(this);

@@ -41,7 +41,7 @@ public:
     QToolButton *SpeedButton7, *SpeedButton6, *SpeedButton8, *SpeedButton9, *SpeedButton10,
         *SpeedButton11, *SpeedButton22;
     // " 统计查询"
-    QToolButton *SpeedButton12, *SpeedButton15, *SpeedButton16, *SpeedButton20;
+    QToolButton *SpeedButton12, *SpeedButton15, *SpeedButton16, *SpeedButton20, *SpeedButton26;
     // " 系统管理"
     QToolButton *SpeedButton17, *SpeedButton18, *SpeedButton19, *SpeedButton13, *SpeedButton23,
         *SpeedButton25;

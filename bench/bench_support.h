@@ -41,6 +41,7 @@ class QuietPlatform : public Platform {
         return spreadsheetApp;
     }
     void showReport(QWidget *, const Report &) override {}
+    bool printImage(QWidget *, const QImage &) override { return true; }
     QDate today() override { return QDate::currentDate(); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     void pause(int) override {}

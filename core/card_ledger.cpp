@@ -16,10 +16,11 @@ namespace {
 
 const QString kNormal = QStringLiteral("正常");
 
-// The status of a card found by its number is tested through coalesce(): an
-// equality on the bare column would let the engine, without statistics,
-// look the card up through the status index and walk every card in use
-// instead of the one with the number.
+// The status of a card found by its number is tested as trim(coalesce(...)):
+// a status stored with blanks around counts as the status, as the screens
+// read it, and an equality on the bare column would let the engine, without
+// statistics, look the card up through the status index and walk every card
+// in use instead of the one with the number.
 
 // A period card whose expiry (a date of ten characters) is :today or
 // earlier. Missing values make it false, never null, so that "not (...)"
@@ -33,9 +34,17 @@ const QString kLapsed =
 // costs about as much as running one, and a purchase runs two. A statement
 // whose connection was closed and removed meanwhile has lost its driver and
 // is prepared again.
-QSqlQuery &statement(const QSqlDatabase &db, const QString &sql) {
+QHash<QString, QHash<QString, QSqlQuery>> &preparedStatements() {
     static QHash<QString, QHash<QString, QSqlQuery>> prepared;
-    QHash<QString, QSqlQuery> &ofConnection = prepared[db.connectionName()];
+    return prepared;
+}
+
+void forget(const QSqlDatabase &db, const QString &sql) {
+    preparedStatements()[db.connectionName()].remove(sql);
+}
+
+QSqlQuery &statement(const QSqlDatabase &db, const QString &sql) {
+    QHash<QString, QSqlQuery> &ofConnection = preparedStatements()[db.connectionName()];
     auto it = ofConnection.find(sql);
     if (it == ofConnection.end() || it->driver() != db.driver()) {
         QSqlQuery q(db);
@@ -47,11 +56,24 @@ QSqlQuery &statement(const QSqlDatabase &db, const QString &sql) {
     return *it;
 }
 
+// Runs the statement with its values. A kept statement that a close and
+// reopening of the same connection has finalized fails without running:
+// it is prepared afresh and run once more.
+QSqlQuery &execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds) {
+    QSqlQuery *q = &statement(db, sql);
+    bindValues(*q, binds);
+    if (!q->exec()) {
+        forget(db, sql);
+        q = &statement(db, sql);
+        bindValues(*q, binds);
+        execOrThrow(*q);
+    }
+    return *q;
+}
+
 // Runs a statement and answers the number of rows it changed.
 int run(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds) {
-    QSqlQuery &q = statement(db, sql);
-    bindValues(q, binds);
-    execOrThrow(q);
+    QSqlQuery &q = execute(db, sql, binds);
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
@@ -60,9 +82,7 @@ int run(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds) {
 // The one row a statement reads, if any.
 std::optional<QSqlRecord> readRow(const QSqlDatabase &db, const QString &sql,
                                   const QVariantMap &binds) {
-    QSqlQuery &q = statement(db, sql);
-    bindValues(q, binds);
-    execOrThrow(q);
+    QSqlQuery &q = execute(db, sql, binds);
     std::optional<QSqlRecord> r;
     if (q.next())
         r = q.record();
@@ -122,7 +142,7 @@ Result renew(const QSqlDatabase &db, const Renewal &r, const QString &set, QVari
     const int changed = run(db,
                             QStringLiteral("update d_kpxx set ") + set +
                                 QStringLiteral(",f_flag='正常' where f_kmh=:card and "
-                                               "coalesce(f_flag,'') in ('正常','欠费')") +
+                                               "trim(coalesce(f_flag,'')) in ('正常','欠费')") +
                                 where,
                             binds);
     if (!changedOne(changed))
@@ -226,7 +246,7 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
                 QStringLiteral(",f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken else 0 "
                                "end,f_knjf=") +
                 roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
-                QStringLiteral(" where f_kmh=:card and coalesce(f_flag,'')='正常' and ") +
+                QStringLiteral(" where f_kmh=:card and trim(coalesce(f_flag,''))='正常' and ") +
                 roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
                 QStringLiteral(">=:deduction and (:counted=0 or coalesce(f_sycs,0)>=:taken) and "
                                "not ") +
@@ -251,7 +271,7 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
             // past midnight): marked now, as the main window would.
             run(db,
                 QStringLiteral("update d_kpxx set f_flag='欠费' where f_kmh=:card and "
-                               "coalesce(f_flag,'')='正常' and ") +
+                               "trim(coalesce(f_flag,''))='正常' and ") +
                     kLapsed,
                 {{QStringLiteral("card"), p.card}, {QStringLiteral("today"), today}});
             t.commit();
@@ -311,7 +331,7 @@ Result exchangePoints(const QSqlDatabase &db, const Exchange &e, const Stamp &st
         run(db,
             QStringLiteral("update d_kpxx set f_knjf=") +
                 roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
-                QStringLiteral(" where f_kmh=:card and coalesce(f_flag,'')='正常' and ") +
+                QStringLiteral(" where f_kmh=:card and trim(coalesce(f_flag,''))='正常' and ") +
                 roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) + QStringLiteral(">=:points"),
             card);
     if (!changedOne(changed)) {
@@ -340,7 +360,7 @@ Result reportLoss(const QSqlDatabase &db, const QString &card, const QDateTime &
     const int changed =
         run(db,
             QStringLiteral("update d_kpxx set f_flag='挂失',f_gssj=:now where f_kmh=:card and "
-                           "coalesce(f_flag,'')='正常'"),
+                           "trim(coalesce(f_flag,''))='正常'"),
             {{QStringLiteral("now"), stampText(now)}, {QStringLiteral("card"), card}});
     if (!changedOne(changed))
         return whyUnchanged(db, card, {kNormal});
@@ -353,7 +373,8 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
     const QVariantMap old{{QStringLiteral("old"), r.oldNumber}};
     const auto lost = readRow(
         db,
-        QStringLiteral("select f_kplb from d_kpxx where f_kmh=:old and coalesce(f_flag,'')='挂失'"),
+        QStringLiteral(
+            "select f_kplb from d_kpxx where f_kmh=:old and trim(coalesce(f_flag,''))='挂失'"),
         old);
     if (!lost)
         return whyUnchanged(db, r.oldNumber, {QStringLiteral("挂失")});
@@ -371,7 +392,7 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
                        "select :card,:password,:name,:sex,:unit,:phone,o.f_kplb,:today,") +
             values +
             QStringLiteral(",'正常',:remark,:now,'-',:operator from d_kpxx o where "
-                           "o.f_kmh=:old and coalesce(o.f_flag,'')='挂失' and not exists "
+                           "o.f_kmh=:old and trim(coalesce(o.f_flag,''))='挂失' and not exists "
                            "(select 1 from d_kpxx n where n.f_kmh=:card)"),
         {{QStringLiteral("card"), r.newNumber},
          {QStringLiteral("password"), r.password},
@@ -386,11 +407,10 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
          {QStringLiteral("old"), r.oldNumber}});
     if (!changedOne(added))
         return refused(Reason::NumberTaken);
-    const int voided =
-        run(db,
-            QStringLiteral(
-                "update d_kpxx set f_flag='作废' where f_kmh=:old and coalesce(f_flag,'')='挂失'"),
-            old);
+    const int voided = run(db,
+                           QStringLiteral("update d_kpxx set f_flag='作废' where f_kmh=:old and "
+                                          "trim(coalesce(f_flag,''))='挂失'"),
+                           old);
     if (!changedOne(voided))
         throw DbError(QStringLiteral("挂失卡未能作废：") + r.oldNumber);
     t.commit();

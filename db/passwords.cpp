@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -74,53 +75,58 @@ QString startingAdministratorPassword() {
 }
 
 void hashPlainPasswords(QSqlDatabase &db) {
+    // An operator without any password (null, written by another tool) can
+    // never log in, and stays so.
     const QString operators =
-        QStringLiteral("select f_bh,coalesce(f_mm,'') from d_czy where f_mm is null or f_mm") +
-        kNotHashed;
+        QStringLiteral("select rowid,f_mm from d_czy where f_mm is not null and f_mm") + kNotHashed;
     const QString cards =
         QStringLiteral("select f_id,f_knmm from d_kpxx where f_knmm<>'' and f_knmm") + kNotHashed;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    auto anyRow = [&](const QString &sql) {
-        execOrThrow(q, sql + QStringLiteral(" limit 1"));
-        const bool any = q.next();
-        q.finish();
-        return any;
-    };
-    // Read first without a lock: an opening that finds nothing to do (every
-    // opening after the first) writes nothing.
-    if (!anyRow(operators) && !anyRow(cards))
-        return;
-    QSqlError error;
-    if (!beginWriting(db, &error))
-        throw DbError(error);
-    try {
-        // Read again under the write lock: another program may have hashed
-        // them meanwhile.
-        auto hashAll = [&](const QString &select, const QString &update, int iterations) {
-            std::vector<std::pair<QVariant, QString>> plain;
+    // Hashing is slow by design (a card's about 25 ms): it happens outside
+    // any lock, and each batch is written in a short transaction of its own,
+    // so other tills go on booking meanwhile and work done survives an
+    // interruption. A row changed meanwhile keeps its new text; it is hashed
+    // at the next opening if it is still plain.
+    auto hashAll = [&](const QString &select, const QString &update, int iterations) {
+        std::vector<std::pair<QVariant, QString>> plain;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
             execOrThrow(q, select);
             while (q.next())
                 plain.emplace_back(q.value(0), q.value(1).toString());
-            q.finish();
+        }
+        constexpr size_t kBatch = 100;
+        for (size_t from = 0; from < plain.size(); from += kBatch) {
+            const size_t to = std::min(plain.size(), from + kBatch);
+            std::vector<QString> hashed;
+            for (size_t i = from; i < to; ++i)
+                hashed.push_back(hashPassword(plain[i].second, iterations));
+            QSqlError error;
+            if (!beginWriting(db, &error))
+                throw DbError(error);
             QSqlQuery u(db);
-            if (!u.prepare(update))
-                throw DbError(u.lastError());
-            for (const auto &[key, text] : plain) {
-                u.bindValue(QStringLiteral(":stored"), hashPassword(text, iterations));
-                u.bindValue(QStringLiteral(":key"), key);
-                execOrThrow(u);
+            try {
+                if (!u.prepare(update))
+                    throw DbError(u.lastError());
+                for (size_t i = from; i < to; ++i) {
+                    u.bindValue(QStringLiteral(":stored"), hashed[i - from]);
+                    u.bindValue(QStringLiteral(":key"), plain[i].first);
+                    u.bindValue(QStringLiteral(":plain"), plain[i].second);
+                    execOrThrow(u);
+                }
+                execOrThrow(u, QStringLiteral("commit"));
+            } catch (const DbError &) {
+                u.exec(QStringLiteral("rollback"));
+                throw;
             }
-        };
-        hashAll(operators, QStringLiteral("update d_czy set f_mm=:stored where f_bh=:key"),
-                kOperatorIterations);
-        hashAll(cards, QStringLiteral("update d_kpxx set f_knmm=:stored where f_id=:key"),
-                kCardIterations);
-        execOrThrow(q, QStringLiteral("commit"));
-    } catch (const DbError &) {
-        q.exec(QStringLiteral("rollback"));
-        throw;
-    }
+        }
+    };
+    hashAll(operators,
+            QStringLiteral("update d_czy set f_mm=:stored where rowid=:key and f_mm=:plain"),
+            kOperatorIterations);
+    hashAll(cards,
+            QStringLiteral("update d_kpxx set f_knmm=:stored where f_id=:key and f_knmm=:plain"),
+            kCardIterations);
 }
 
 } // namespace db

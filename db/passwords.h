@@ -27,8 +27,9 @@ bool passwordMatches(const QString &typed, const QString &stored);
 QString startingAdministratorPassword();
 
 // Hashes every operator password and every non-empty card password not in
-// the hash format, in one write transaction, when there are any: no plain
-// password survives an opening. Throws DbError.
+// the hash format: no plain password survives an opening. The hashing runs
+// without a lock and the rows are written in short transactions of a
+// hundred. Throws DbError.
 void hashPlainPasswords(QSqlDatabase &db);
 
 } // namespace db

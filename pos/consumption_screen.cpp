@@ -356,6 +356,8 @@ void TFjssk::showCard(const QSqlRecord &card) {
     }
     Ehykh->setText(text(card, "f_kmh"));
     m_cardNo = Ehykh->text().trimmed();
+    // A password verified for the card shown before is not this card's.
+    m_verified = {};
     Ekhmc->setText(text(card, "f_khmc"));
     m_typeCode = text(card, "f_kplb");
     Edwmc->setText(text(card, "kplb"));

@@ -73,6 +73,7 @@ class TestDbEngine : public QObject {
     void restoreFrom_data();
     void restoreFrom();
     void restoreUnderARunningTill();
+    void restoreBreakingOffChangesNothing();
     void demoData();
 
   private:
@@ -384,6 +385,9 @@ void TestDbEngine::restoreUnderARunningTill() {
     auto till = std::make_unique<Opened>(target);
     QVERIFY(
         till->exec("insert into d_kpxx(f_kmh,f_kplb,f_syje,f_flag) values('OLD','2',5,'正常')"));
+    // The live database has handed out more record keys than the backup.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(till->exec("insert into d_xsjl(f_kmh,f_xfje) values('OLD',1)"));
     QCOMPARE(till->value("select group_concat(f_kmh) from d_kpxx").toString(),
              QStringLiteral("OLD"));
 
@@ -404,8 +408,33 @@ void TestDbEngine::restoreUnderARunningTill() {
     Opened reopened(target);
     QCOMPARE(reopened.value("select f_syje from d_kpxx where f_kmh='B'").toDouble(), 70.0);
     QCOMPARE(reopened.value("select count(*) from d_xsjl").toInt(), 2);
-    // Keys go on from the restored rows.
+    // Keys go on from the restored rows' counter.
     QCOMPARE(reopened.value("select max(f_id) from d_xsjl").toInt(), 2);
+}
+
+// A restore that breaks off while writing the rows leaves every table as it was.
+void TestDbEngine::restoreBreakingOffChangesNothing() {
+    QTemporaryDir dir;
+    const QString target = newDatabase(dir);
+    QTemporaryDir backupDir;
+    const QString backup = newDatabase(backupDir, QStringLiteral("backup.mdb"));
+    {
+        Opened b(backup);
+        QVERIFY(b.exec("insert into d_kpxx(f_kmh) values('FROM BACKUP')"));
+        QVERIFY(b.exec("insert into d_xsjl(f_kmh,f_xfje) values('BAD',1)"));
+        Opened t(target);
+        QVERIFY(t.exec("insert into d_kpxx(f_kmh) values('CURRENT')"));
+        // The cards are written before the records; the records refuse.
+        QVERIFY(t.exec("create trigger refuse before insert on d_xsjl when new.f_kmh='BAD' "
+                       "begin select raise(abort,'refused'); end"));
+    }
+    QString why;
+    QVERIFY(!db::restoreFrom(backup, target, &why));
+    QVERIFY(!why.isEmpty());
+    Opened t(target);
+    QCOMPARE(t.value("select group_concat(f_kmh) from d_kpxx").toString(),
+             QStringLiteral("CURRENT"));
+    QCOMPARE(t.value("select count(*) from d_xsjl").toInt(), 0);
 }
 
 void TestDbEngine::demoData() {

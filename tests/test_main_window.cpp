@@ -54,7 +54,7 @@ QStringList captionsOf(QWidget *page) {
 const QStringList kPermissionGuarded = {
     "SpeedButton2",  "SpeedButton5",  "SpeedButton24", "SpeedButton7",  "SpeedButton6",
     "SpeedButton8",  "SpeedButton9",  "SpeedButton10", "SpeedButton11", "SpeedButton12",
-    "SpeedButton15", "SpeedButton16", "SpeedButton20", "SpeedButton19"};
+    "SpeedButton15", "SpeedButton16", "SpeedButton20", "SpeedButton26", "SpeedButton19"};
 const QStringList kAdministratorGuarded = {"SpeedButton22", "SpeedButton17", "SpeedButton23"};
 const QStringList kUnguarded = {"SpeedButton14", "SpeedButton18", "SpeedButton13",
                                 "SpeedButton25"};
@@ -88,7 +88,8 @@ private slots:
                               "SpeedButton22=会员卡类型 "}));
         QCOMPARE(captionsOf(bar->widget(2)),
                  (QStringList{"SpeedButton12=会员卡办理记录 ", "SpeedButton15=会员卡续费记录 ",
-                              "SpeedButton16=会员卡挂失记录 ", "SpeedButton20=会员卡消费记录 "}));
+                              "SpeedButton16=会员卡挂失记录 ", "SpeedButton20=会员卡消费记录 ",
+                              "SpeedButton26=经营概况"}));
         QCOMPARE(captionsOf(bar->widget(3)),
                  (QStringList{"SpeedButton17=操作员管理  ", "SpeedButton18=修改密码    ",
                               "SpeedButton19=数据维护    ", "SpeedButton13=关于程序    ",

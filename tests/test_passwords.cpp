@@ -47,6 +47,7 @@ class TestPasswords : public QObject {
     void changedAtAnotherTillAfterVerifying();
     void placeholderKeptAndReplaced();
     void openingHashesPlainPasswords();
+    void operatorWithoutPasswordNeverLogsIn();
 };
 
 void TestPasswords::storedText() {
@@ -276,14 +277,13 @@ void TestPasswords::openingHashesPlainPasswords() {
                 return row.mid(who.size() + 1);
         return QString("<missing>");
     };
-    for (const auto &[who, typed] :
-         std::initializer_list<std::pair<QString, QString>>{{"czy 0000", "admin"},
-                                                            {"czy 0001", ""},
-                                                            {"czy 0002", kUnicode},
-                                                            {"card C1", "123456"}}) {
+    for (const auto &[who, typed] : std::initializer_list<std::pair<QString, QString>>{
+             {"czy 0000", "admin"}, {"czy 0002", kUnicode}, {"card C1", "123456"}}) {
         QVERIFY2(db::isPasswordHash(stored(who)), qPrintable(who));
         QVERIFY2(db::passwordMatches(typed, stored(who)), qPrintable(who));
     }
+    // An operator without any password stays so (and cannot log in).
+    QCOMPARE(stored("czy 0001"), QString());
     QCOMPARE(stored("card C2"), QString());
     QCOMPARE(stored("card C3"), QString());
     QCOMPARE(stored("card C4"), hashed);
@@ -293,6 +293,20 @@ void TestPasswords::openingHashesPlainPasswords() {
     QSqlDatabase::database("second").close();
     QSqlDatabase::removeDatabase("second");
     QVERIFY(fx.dm().reopen());
+}
+
+// A row written by another tool without any password: an empty password
+// does not open it.
+void TestPasswords::operatorWithoutPasswordNeverLogsIn() {
+    Fixture fx("");
+    fx.exec("insert into d_czy(f_bh,f_mc,f_mm) values('0001','甲',null)");
+    TFlogin login;
+    login.show();
+    login.Cczy->setCurrentText("甲");
+    login.Emm->clear();
+    login.XPButton1Click();
+    QCOMPARE(fx.fake().texts(), QStringList{"用户号或密码错误！"});
+    QVERIFY(fx.dm().session.czybh.isEmpty());
 }
 
 QTEST_MAIN(TestPasswords)

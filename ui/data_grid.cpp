@@ -52,10 +52,16 @@ class DataGrid::Columns : public QAbstractTableModel {
         return p.isValid() ? 0 : static_cast<int>(m_cols.size());
     }
     QVariant data(const QModelIndex &i, int role) const override {
-        if (!i.isValid() || !m_list || role != Qt::DisplayRole)
+        if (!i.isValid() || !m_list)
             return {};
         const Column &c = m_cols.at(i.column());
         const QVariant v = m_list->value(i.row(), c.field);
+        // Amounts, points and counts line up on the right, as in the
+        // printed reports; texts (card numbers, telephones) on the left.
+        if (role == Qt::TextAlignmentRole)
+            return isNumber(v) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        if (role != Qt::DisplayRole)
+            return {};
         if (c.fmt)
             return c.fmt(v);
         return v.isNull() ? QString() : v.toString();
@@ -69,6 +75,19 @@ class DataGrid::Columns : public QAbstractTableModel {
     }
 
   private:
+    static bool isNumber(const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     QPointer<ListQuery> m_list;
     QList<Column> m_cols;
 };

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class QImage;
 class QWidget;
 class Report;
 
@@ -54,6 +55,10 @@ public:
     // Shows a built report in the modal preview, from which the operator
     // prints; returns when the preview is closed.
     virtual void showReport(QWidget *parent, const Report &report) = 0;
+
+    // Prints one page holding the image, through the print dialog (printer,
+    // copies); false when the operator cancelled or printing failed.
+    virtual bool printImage(QWidget *parent, const QImage &image) = 0;
 
     virtual QDate today() = 0;
     virtual QDateTime now() = 0;

@@ -6,8 +6,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -22,7 +24,7 @@ const QString kTitle = QStringLiteral("信息提示");
 // Prints lines top to bottom in the printer's default font; a line wider than
 // the page wraps, a full page continues on the next one.
 class QtTextPrintJob : public TextPrintJob {
-public:
+  public:
     bool begin() override {
         if (QPrinterInfo::defaultPrinter().isNull()) {
             m_error = QStringLiteral("没有默认打印机");
@@ -70,7 +72,7 @@ public:
     }
     QString errorText() const override { return m_error; }
 
-private:
+  private:
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
     int m_y = 0;
@@ -128,9 +130,32 @@ void QtPlatform::showReport(QWidget *parent, const Report &report) {
     preview.exec();
 }
 
-QDate QtPlatform::today() { return QDate::currentDate(); }
+bool QtPlatform::printImage(QWidget *parent, const QImage &image) {
+    QPrinter printer;
+    printer.setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape
+                                                              : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The whole image on the page, as large as it fits.
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawImage(0, 0, image);
+    return painter.end();
+}
 
-QDateTime QtPlatform::now() { return QDateTime::currentDateTime(); }
+QDate QtPlatform::today() {
+    return QDate::currentDate();
+}
+
+QDateTime QtPlatform::now() {
+    return QDateTime::currentDateTime();
+}
 
 void QtPlatform::pause(int ms) {
     QApplication::processEvents();

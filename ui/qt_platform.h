@@ -16,6 +16,7 @@ public:
     bool hasSpreadsheetApp() override;
     bool openWorkbook(const QString &path) override;
     void showReport(QWidget *parent, const Report &report) override;
+    bool printImage(QWidget *parent, const QImage &image) override;
     QDate today() override;
     QDateTime now() override;
     void pause(int ms) override;

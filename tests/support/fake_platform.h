@@ -5,6 +5,7 @@
 #include "ui/platform.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
@@ -33,6 +34,10 @@ public:
     bool hasSpreadsheetApp() override { return spreadsheetApp; }
     bool openWorkbook(const QString &path) override;
     void showReport(QWidget *parent, const Report &report) override;
+    bool printImage(QWidget *, const QImage &image) override {
+        printedImages << image;
+        return true;
+    }
     QDate today() override { return clock.date(); }
     QDateTime now() override { return clock; }
     void pause(int ms) override { pauses << ms; }
@@ -58,6 +63,9 @@ public:
     // When set, the print job fails at begin() with this text.
     QString printFailure;
     int printJobs = 0;
+
+    // Every image printed through the print dialog.
+    QList<QImage> printedImages;
 
     // Every report shown in the preview, in order.
     QList<ShownReport> reports;
