@@ -28,16 +28,6 @@ void eachRow(const QSqlDatabase &db, const QString &sql, const QDate &from, cons
         fn(q);
 }
 
-// The sum of f_xfje of a record table over [from, to).
-double takings(const QSqlDatabase &db, const QDate &from, const QDate &to) {
-    double sum = 0;
-    eachRow(db,
-            QStringLiteral("select coalesce(sum(f_xfje),0) from d_xsjl where f_rq >= :from and "
-                           "f_rq < :to"),
-            from, to, [&](QSqlQuery &q) { sum = q.value(0).toDouble(); });
-    return sum;
-}
-
 // Per month "yyyy-mm" of a table's date column over [from, to): the sum of
 // `value`.
 QMap<QString, double> perMonth(const QSqlDatabase &db, const QString &table,
@@ -73,43 +63,53 @@ DayRange periodDays(OverviewPeriod period, const QDate &today, const QDate &rang
 OverviewFigures readOverview(const QSqlDatabase &db, const QDate &today, const DayRange &period) {
     OverviewFigures f;
     const QDate tomorrow = today.addDays(1);
-    f.today = takings(db, today, tomorrow);
-    f.thisMonth = takings(db, firstOfMonth(today), tomorrow);
-    f.thisYear = takings(db, QDate(today.year(), 1, 1), tomorrow);
+    const QDate monthStart = firstOfMonth(today);
+    const QDate first = monthStart.addMonths(-23);
 
-    QSqlQuery q(db);
-    execOrThrow(q, QStringLiteral("select coalesce(sum(f_syje),0) from d_kpxx where f_flag in "
-                                  "('正常','挂失') and f_kplb in (select f_bh from d_kplx where "
-                                  "f_lb='2')"));
-    f.storedValueHeld = q.next() ? q.value(0).toDouble() : 0.0;
-    q.finish();
-
-    // The last 30 days.
+    // The takings of every day of the last 24 months up to today, in one pass
+    // over the date index (grouped by the indexed day, nothing to sort): the
+    // figures on top, the last 30 days and the months are sums of these days.
     QMap<QString, double> daily;
     eachRow(db,
             QStringLiteral("select f_rq,sum(f_xfje) from d_xsjl where f_rq >= :from and "
                            "f_rq < :to group by f_rq"),
-            today.addDays(-29), tomorrow,
+            first, tomorrow,
             [&](QSqlQuery &r) { daily.insert(r.value(0).toString(), r.value(1).toDouble()); });
+    const QString todayText = dateText(today);
+    const QString monthText = dateText(monthStart);
+    const QString yearText = dateText(QDate(today.year(), 1, 1));
+    QMap<QString, double> takingsByMonth;
+    for (auto it = daily.cbegin(); it != daily.cend(); ++it) {
+        takingsByMonth[it.key().left(7)] += it.value();
+        if (it.key() >= yearText)
+            f.thisYear += it.value();
+        if (it.key() >= monthText)
+            f.thisMonth += it.value();
+        if (it.key() == todayText)
+            f.today += it.value();
+    }
     for (int i = 29; i >= 0; --i) {
         const QDate d = today.addDays(-i);
         f.days << d;
         f.dailyTakings << daily.value(dateText(d));
     }
 
-    // The last 12 months and the 12 before them, in one pass each.
-    const QDate monthStart = firstOfMonth(today);
-    const QDate nextMonth = monthStart.addMonths(1);
-    const QDate first = monthStart.addMonths(-23);
-    const QMap<QString, double> takingsByMonth =
-        perMonth(db, QStringLiteral("d_xsjl"), QStringLiteral("f_rq"),
-                 QStringLiteral("sum(f_xfje)"), first, nextMonth);
+    QSqlQuery q(db);
+    // Most cards are in use: reading the table straight costs less than
+    // going through the status index card by card.
+    execOrThrow(q, QStringLiteral("select coalesce(sum(f_syje),0) from d_kpxx where "
+                                  "trim(coalesce(f_flag,'')) in ('正常','挂失') and f_kplb in "
+                                  "(select f_bh from d_kplx where f_lb='2')"));
+    f.storedValueHeld = q.next() ? q.value(0).toDouble() : 0.0;
+    q.finish();
+
+    // This month up to today, as the figures on top count it.
     const QMap<QString, double> renewalsByMonth =
         perMonth(db, QStringLiteral("d_xfjl"), QStringLiteral("f_rq"),
-                 QStringLiteral("sum(f_xfje)"), monthStart.addMonths(-11), nextMonth);
+                 QStringLiteral("sum(f_xfje)"), monthStart.addMonths(-11), tomorrow);
     const QMap<QString, double> cardsByMonth =
         perMonth(db, QStringLiteral("d_kpxx"), QStringLiteral("f_blrq"), QStringLiteral("count(*)"),
-                 monthStart.addMonths(-11), nextMonth);
+                 monthStart.addMonths(-11), tomorrow);
     for (int i = 11; i >= 0; --i) {
         const QString month = monthStart.addMonths(-i).toString(QStringLiteral("yyyy-MM"));
         const QString before = monthStart.addMonths(-i - 12).toString(QStringLiteral("yyyy-MM"));
@@ -122,11 +122,16 @@ OverviewFigures readOverview(const QSqlDatabase &db, const QDate &today, const D
 
     // By the category of the record's card type; a record keeps its type
     // code, so the purchases of cards deleted since count too.
+    QMap<QString, int> categoryOfType;
+    execOrThrow(q, QStringLiteral("select f_bh,f_lb from d_kplx"));
+    while (q.next())
+        categoryOfType.insert(q.value(0).toString(), categoryOf(q.value(1).toString()));
+    q.finish();
     eachRow(db,
-            QStringLiteral("select (select f_lb from d_kplx where f_bh=a.f_kplb),sum(a.f_xfje) "
-                           "from d_xsjl a where a.f_rq >= :from and a.f_rq < :to group by 1"),
+            QStringLiteral("select f_kplb,sum(f_xfje) from d_xsjl where f_rq >= :from and "
+                           "f_rq < :to group by f_kplb"),
             period.from, period.to.addDays(1), [&](QSqlQuery &r) {
-                int category = categoryOf(r.value(0).toString());
+                int category = categoryOfType.value(r.value(0).toString());
                 if (category < PointsCard || category > PeriodCard)
                     category = 0;
                 f.byCategory[category] += r.value(1).toDouble();

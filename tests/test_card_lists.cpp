@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -80,6 +81,7 @@ class TestCardLists : public QObject {
     void emptyListButtonsDoNothing();
     void deleteKeepsTheRecords();
     void deleteOfACardGoneMeanwhile();
+    void numbersAlignRight();
     void editKeepsTheEditedCardCurrent();
     void replacementWorksOnTheCurrentRow();
 };
@@ -186,6 +188,26 @@ void TestCardLists::deleteOfACardGoneMeanwhile() {
     cards->XPButton2->click();
     QCOMPARE(fx.fake().texts(), (QStringList{"您确实要删除该记录吗？", "删除数据失败！"}));
     QCOMPARE(fx.scalar("select count(*) from d_kpxx where f_kmh='N1'").toInt(), 1);
+}
+
+// Amounts line up on the right as in the printed reports; card numbers,
+// though made of digits, are text and stay on the left.
+void TestCardLists::numbersAlignRight() {
+    Fixture fx;
+    addCards(fx);
+    std::unique_ptr<TFhykxx> cards(Fhykxx());
+    cards->show();
+    const QAbstractItemModel *model = cards->RzDBGrid1->view()->model();
+    QStringList fields;
+    for (const auto &c : cards->RzDBGrid1->visibleColumns())
+        fields << c.field;
+    auto alignment = [&](const char *field) {
+        return model->index(0, static_cast<int>(fields.indexOf(QLatin1String(field))))
+            .data(Qt::TextAlignmentRole);
+    };
+    QCOMPARE(alignment("f_syje").toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QVERIFY(!alignment("f_kmh").isValid());
+    QVERIFY(!alignment("f_khmc").isValid());
 }
 
 void TestCardLists::editKeepsTheEditedCardCurrent() {
