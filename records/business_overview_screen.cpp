@@ -29,6 +29,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +50,16 @@ QChart *newChart(const QString &title) {
     return chart;
 }
 
+// Removes the series and axes of the last filling (the chart gives removed
+// axes back to the caller).
+void clearChart(QChart *chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
 void showTip(const QString &text) {
     QToolTip::showText(QCursor::pos(), text);
 }
@@ -56,9 +67,7 @@ void showTip(const QString &text) {
 // Bars, one set a series of values, over the category labels.
 void fillBars(QChart *chart, const QStringList &labels,
               const QList<std::pair<QString, QList<double>>> &sets) {
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
-        chart->removeAxis(axis);
+    clearChart(chart);
     auto *series = new QBarSeries;
     int colour = 0;
     double top = 0;
@@ -94,9 +103,7 @@ void fillBars(QChart *chart, const QStringList &labels,
 // Lines, one a series of values, over the category labels.
 void fillLines(QChart *chart, const QStringList &labels,
                const QList<std::pair<QString, QList<double>>> &lines) {
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
-        chart->removeAxis(axis);
+    clearChart(chart);
     auto *x = new QBarCategoryAxis;
     x->append(labels);
     auto *y = new QValueAxis;
@@ -135,7 +142,7 @@ void fillLines(QChart *chart, const QStringList &labels,
 
 // A pie of named values; slices of zero are left out.
 void fillPie(QChart *chart, const QList<std::pair<QString, double>> &slices) {
-    chart->removeAllSeries();
+    clearChart(chart);
     auto *series = new QPieSeries;
     int colour = 0;
     for (const auto &[name, value] : slices) {
