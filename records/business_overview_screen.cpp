@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -89,9 +90,11 @@ void fillBars(QChart *chart, const QStringList &labels,
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(labels);
-    x->setLabelsAngle(labels.size() > 12 ? -90 : 0);
+    x->setLabelsAngle(labels.size() > 12 ? -90 : labels.size() > 6 ? -45 : 0);
+    x->setTruncateLabels(false);
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -106,6 +109,8 @@ void fillLines(QChart *chart, const QStringList &labels,
     clearChart(chart);
     auto *x = new QBarCategoryAxis;
     x->append(labels);
+    x->setLabelsAngle(labels.size() > 6 ? -45 : 0);
+    x->setTruncateLabels(false);
     auto *y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
@@ -138,6 +143,7 @@ void fillLines(QChart *chart, const QStringList &labels,
         series->attachAxis(y);
     }
     y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->applyNiceNumbers();
 }
 
 // A pie of named values; slices of zero are left out.
@@ -344,6 +350,9 @@ QStringList TFjygk::figureLines() const {
 }
 
 QImage TFjygk::snapshot() const {
+    // Charts lay out their axes and legends when events are next handled:
+    // a snapshot taken right after a refresh would miss them.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return m_chartArea->grab().toImage();
 }
 
