@@ -42,7 +42,8 @@ int main(int argc, char *argv[]) {
     }
     std::printf("figures read alone        median %8.1f ms  first %8.1f ms\n", median(figures),
                 figures.front());
-    std::printf("screen refreshed, drawn   median %8.1f ms  first %8.1f ms (goal: under 200)\n",
+    std::printf("screen refreshed, drawn   median %8.1f ms  first %8.1f ms (goal: under 200; under "
+                "1000 on --demo 1000000)\n",
                 median(shown), shown.front());
     if (quiet.errors)
         std::fprintf(stderr, "the screen reported: %s\n", qPrintable(quiet.last));

@@ -118,9 +118,11 @@ const char *const kStatements[] = {
 };
 
 // Where the screens search: card numbers, statuses, expiry, issue and loss
-// dates (lost cards by their loss time), record dates, permissions and type codes. A record-date index also
-// carries the key and the amount, so that a range of dates is counted,
-// summed and listed in key order from the index alone.
+// dates (lost cards by their loss time), record dates, permissions and type
+// codes. A record-date index also carries the key and the amount, so that a
+// range of dates is counted, summed and listed in key order from the index
+// alone; the type-code index carries status and balance, so that the money
+// held on stored-value cards is summed from the index alone.
 const char *const kIndexes[] = {
     "create index if not exists ix_kpxx_kmh on d_kpxx (f_kmh)",
     "create index if not exists ix_kpxx_gqrq on d_kpxx (f_gqrq)",
@@ -128,6 +130,7 @@ const char *const kIndexes[] = {
     "create index if not exists ix_kpxx_blrq on d_kpxx (f_blrq)",
     "create index if not exists ix_kpxx_gssj on d_kpxx (f_gssj)",
     "create index if not exists ix_kpxx_flag_gssj on d_kpxx (f_flag, f_gssj)",
+    "create index if not exists ix_kpxx_kplb_flag on d_kpxx (f_kplb, f_flag, f_syje)",
     "create index if not exists ix_xsjl_rq on d_xsjl (f_rq, f_id, f_xfje)",
     "create index if not exists ix_xsjl_kmh on d_xsjl (f_kmh)",
     "create index if not exists ix_xfjl_rq on d_xfjl (f_rq, f_id, f_xfje)",

@@ -95,11 +95,10 @@ OverviewFigures readOverview(const QSqlDatabase &db, const QDate &today, const D
     }
 
     QSqlQuery q(db);
-    // Most cards are in use: reading the table straight costs less than
-    // going through the status index card by card.
-    execOrThrow(q, QStringLiteral("select coalesce(sum(f_syje),0) from d_kpxx where "
-                                  "trim(coalesce(f_flag,'')) in ('正常','挂失') and f_kplb in "
-                                  "(select f_bh from d_kplx where f_lb='2')"));
+    // From the type-code index alone, which carries status and balance.
+    execOrThrow(q, QStringLiteral("select coalesce(sum(f_syje),0) from d_kpxx where f_kplb in "
+                                  "(select f_bh from d_kplx where f_lb='2') and "
+                                  "trim(coalesce(f_flag,'')) in ('正常','挂失')"));
     f.storedValueHeld = q.next() ? q.value(0).toDouble() : 0.0;
     q.finish();
 
