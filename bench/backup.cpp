@@ -58,11 +58,8 @@ void bareCopy(const QString &from, const QString &to) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QuietPlatform quiet;
-    setPlatform(&quiet);
+    BenchApplication app(argc, argv);
+    QuietPlatform &quiet = app.quiet;
 
     const QString original = benchDatabasePath(argc, argv);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

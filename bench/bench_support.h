@@ -7,6 +7,7 @@
 #include "db/seed.h"
 #include "ui/platform.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +52,28 @@ class QuietPlatform : public Platform {
     QString last;
     QString opened;
     int errors = 0;
+};
+
+// A benchmark's application: offscreen unless a platform is chosen, with the
+// quiet platform installed for the whole run.
+class BenchApplication {
+  public:
+    BenchApplication(int &argc, char **argv) : m_app((offscreenByDefault(), argc), argv) {
+        setPlatform(&quiet);
+    }
+    ~BenchApplication() { setPlatform(nullptr); }
+    BenchApplication(const BenchApplication &) = delete;
+    BenchApplication &operator=(const BenchApplication &) = delete;
+
+    QuietPlatform quiet;
+
+  private:
+    static void offscreenByDefault() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QApplication m_app;
 };
 
 // Creates the benchmark database at path, with 100,000 demo cards, when it

@@ -69,12 +69,9 @@ void print(const char *what, const Series &s) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QuietPlatform quiet;
+    BenchApplication app(argc, argv);
+    QuietPlatform &quiet = app.quiet;
     quiet.spreadsheetApp = true;
-    setPlatform(&quiet);
 
     const QString path = benchDatabasePath(argc, argv);
     // The file and its folder first: the data module's directory is made

@@ -75,11 +75,8 @@ const QString kCardSelect = QStringLiteral(
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QuietPlatform quiet;
-    setPlatform(&quiet);
+    BenchApplication app(argc, argv);
+    QuietPlatform &quiet = app.quiet;
 
     const QString path = benchDatabasePath(argc, argv);
     // The file and its folder first: the data module's directory is made

@@ -81,12 +81,9 @@ void bareWrite(const QString &path, const std::vector<Cell> &cells) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QuietPlatform quiet;
+    BenchApplication app(argc, argv);
+    QuietPlatform &quiet = app.quiet;
     quiet.spreadsheetApp = true;
-    setPlatform(&quiet);
 
     const QString path = benchDatabasePath(argc, argv);
     BenchDatabase bench(path);

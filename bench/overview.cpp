@@ -15,11 +15,8 @@
 #include <vector>
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QuietPlatform quiet;
-    setPlatform(&quiet);
+    BenchApplication app(argc, argv);
+    QuietPlatform &quiet = app.quiet;
     BenchDatabase bench(benchDatabasePath(argc, argv));
 
     const QDate today = QDate::currentDate();

@@ -58,11 +58,8 @@ void print(const char *what, const Figures &f) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QuietPlatform quiet;
-    setPlatform(&quiet);
+    BenchApplication app(argc, argv);
+    QuietPlatform &quiet = app.quiet;
 
     std::printf("operator password, %d iterations:\n", db::kOperatorIterations);
     print("  one verification", timeVerification(db::kOperatorIterations, 10));
