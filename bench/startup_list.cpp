@@ -22,8 +22,7 @@ int main(int argc, char **argv) {
     sinceStart.start();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString dir =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hygl-bench");
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hygl-bench");
     const QString path = QDir(dir).filePath(QStringLiteral("hygl.mdb"));
     if (!QFile::exists(path)) {
         if (QString why; !ensureDemoDatabase(path, &why)) {
@@ -49,8 +48,8 @@ int main(int argc, char **argv) {
     t.start();
     ListQuery *list = dm->Qxsjl;
     list->open();
-    const QVariantList footer =
-        list->aggregates({QStringLiteral("count(*)"), QStringLiteral("sum(f_xfje)")});
+    const QVariantList footer = list->aggregates({QStringLiteral("count(*)"),
+                                                  QStringLiteral("sum(f_xfje)")});
     // The first screenful of rows, as a grid shows them.
     for (int row = 0; row < 40 && row < list->recordCount(); ++row)
         list->record(row);
