@@ -307,6 +307,51 @@ class TestSpreadsheetExport : public QObject {
         QCOMPARE(tmp.files().size(), 2);
     }
 
+    // A list longer than a sheet holds goes on over further sheets, each
+    // with the title rows and captions, its part number as its name; the
+    // operator is told.
+    void longListContinuesOnNextSheets() {
+        Fixture fx;
+        TempFolder tmp;
+        {
+            Transaction t(fx.dm().Conn());
+            for (int i = 0; i < 7; ++i)
+                fx.addCard(QString::number(100 + i), "1");
+            t.commit();
+        }
+        ListQuery *list = fx.dm().Qhykxx;
+        fx.dm().runQuery(list, kCardStatement);
+        auto grid = cardGrid(list);
+        SpreadsheetExport p = cardListParams();
+        p.rowsPerSheet = 3;
+        QVERIFY(exportToSpreadsheet(nullptr, *grid, p));
+        QCOMPARE(fx.fake().texts(),
+                 QStringList{"列表的行数超过一个工作表所能容纳的，已分3个工作表导出。"});
+        const QString file = fx.fake().openedWorkbooks.value(0);
+        QCOMPARE(xlsxSheetNames(file), (QStringList{"第1部分", "第2部分", "第3部分"}));
+        QStringList numbers;
+        for (int sheet = 1; sheet <= 3; ++sheet) {
+            const std::optional<XlsxSheet> s = readXlsx(file, sheet);
+            QVERIFY(s);
+            QCOMPARE(s->cell("A1").value, QStringLiteral("会员卡信息一览表"));
+            QCOMPARE(s->merged, (QStringList{"A1:L1", "A2:L2"}));
+            QCOMPARE(s->rowValues(3).value(0), QStringLiteral("会员卡号"));
+            QCOMPARE(s->rows.size(), 3 + (sheet < 3 ? 3 : 1));
+            for (int row = 4; row <= s->rows.size(); ++row)
+                numbers << s->cell("A" + QString::number(row)).value;
+        }
+        QCOMPARE(numbers, (QStringList{"100", "101", "102", "103", "104", "105", "106"}));
+        QFile::remove(file);
+
+        // A list that fits keeps one sheet of the usual name, and no message.
+        fx.fake().clear();
+        p.rowsPerSheet = 7;
+        QVERIFY(exportToSpreadsheet(nullptr, *grid, p));
+        QVERIFY(fx.fake().messages.isEmpty());
+        QCOMPARE(xlsxSheetNames(fx.fake().openedWorkbooks.value(1)), QStringList{"Sheet1"});
+        QFile::remove(fx.fake().openedWorkbooks.value(1));
+    }
+
     void cancelledExportLeavesNothing() {
         Fixture fx;
         TempFolder tmp;

@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -22,21 +23,34 @@ namespace {
 constexpr int kProgressStep = 64;
 constexpr int kProgressIntervalMs = 50;
 
-// A workbook of one sheet written in libxlsxwriter's constant-memory mode:
-// rows go to a temporary file as they are finished, so memory stays flat
-// however long the list. Rows must be written in order: a cell above the
-// current row is refused. Closing writes the .xlsx file.
+// A workbook written in libxlsxwriter's constant-memory mode: rows go to a
+// temporary file as they are finished, so memory stays flat however long the
+// list. Rows must be written in order, one sheet after the other: a cell
+// above the current row is refused. Closing writes the .xlsx file.
 class Workbook {
   public:
-    explicit Workbook(const QString &path) : m_tmpdir(QFile::encodeName(QDir::tempPath())) {
+    // The first sheet is named `sheetName`, or "Sheet1" when it is empty.
+    Workbook(const QString &path, const QString &sheetName)
+        : m_tmpdir(QFile::encodeName(QDir::tempPath())) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = m_tmpdir.data();
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (m_book)
-            m_sheet = workbook_add_worksheet(m_book, nullptr);
+            addSheet(sheetName);
         if (!m_sheet)
             m_error = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    }
+
+    // Continues on a new sheet of that name.
+    void addSheet(const QString &name) {
+        if (!m_book || (m_sheet && !ok()))
+            return;
+        m_sheetName = name.toUtf8();
+        m_sheet =
+            workbook_add_worksheet(m_book, name.isEmpty() ? nullptr : m_sheetName.constData());
+        if (!m_sheet)
+            check(LXW_ERROR_MEMORY_MALLOC_FAILED);
     }
     ~Workbook() { close(); }
     Workbook(const Workbook &) = delete;
@@ -106,6 +120,7 @@ class Workbook {
     }
 
     QByteArray m_tmpdir; // the options keep a pointer to it
+    QByteArray m_sheetName;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
@@ -205,17 +220,28 @@ bool exportToSpreadsheet(QWidget *parent, DataGrid &grid, const SpreadsheetExpor
 
     Outcome outcome = Outcome::Written;
     int written = 0;
+    const int total = list ? list->recordCount() : 0;
+    const int perSheet = std::max(1, params.rowsPerSheet);
+    // Sheets are named by their part number when there are several.
+    auto sheetName = [&](int part) {
+        return total > perSheet ? QStringLiteral("第%1部分").arg(part) : QString();
+    };
+    int sheets = 1;
     {
-        Workbook book(path);
+        Workbook book(path, sheetName(1));
         lxw_format *title1 = book.format(LXW_ALIGN_CENTER, "宋体", 18, nullptr);
         lxw_format *title2 = book.format(LXW_ALIGN_LEFT, "宋体", 10, nullptr);
-        book.merge(*range1, title1);
-        book.text(0, 0, params.title, title1);
-        book.merge(*range2, title2);
-        if (!params.row2.isEmpty())
-            book.text(1, 0, params.row2, title2);
-        for (int i = 0; i < n; ++i)
-            book.text(2, i, columns.at(i).caption.trimmed());
+        // The title rows and the captions on top of every sheet.
+        auto writeHeader = [&] {
+            book.merge(*range1, title1);
+            book.text(0, 0, params.title, title1);
+            book.merge(*range2, title2);
+            if (!params.row2.isEmpty())
+                book.text(1, 0, params.row2, title2);
+            for (int i = 0; i < n; ++i)
+                book.text(2, i, columns.at(i).caption.trimmed());
+        };
+        writeHeader();
 
         lxw_format *textFormat = book.format(LXW_ALIGN_NONE, nullptr, 0, "@");
         std::vector<bool> isText(static_cast<size_t>(n), false);
@@ -227,7 +253,6 @@ bool exportToSpreadsheet(QWidget *parent, DataGrid &grid, const SpreadsheetExpor
                 textBeyond << c - 1;
         }
 
-        const int total = list ? list->recordCount() : 0;
         QProgressDialog progress(QStringLiteral("正在导出到电子表格……"), QStringLiteral("取消"), 0,
                                  total + 1, parent);
         progress.setWindowTitle(QStringLiteral("导出"));
@@ -244,7 +269,11 @@ bool exportToSpreadsheet(QWidget *parent, DataGrid &grid, const SpreadsheetExpor
         try {
             const bool complete =
                 !list || list->forEachRowValues(fields, [&](const QVariantList &values) {
-                    const int row = 3 + written;
+                    if (written == sheets * perSheet) {
+                        book.addSheet(sheetName(++sheets));
+                        writeHeader();
+                    }
+                    const int row = 3 + written - (sheets - 1) * perSheet;
                     for (int i = 0; i < n; ++i) {
                         const QVariant &v = values.at(i);
                         if (isText[static_cast<size_t>(i)])
@@ -287,8 +316,13 @@ bool exportToSpreadsheet(QWidget *parent, DataGrid &grid, const SpreadsheetExpor
     // The list keeps its current row: the walk reads the rows without moving
     // it, so a following "删除" or "修改" still acts on the row the operator chose.
 
-    if (outcome == Outcome::Written && platform().openWorkbook(path))
+    if (outcome == Outcome::Written && platform().openWorkbook(path)) {
+        if (sheets > 1)
+            platform().information(
+                parent, QStringLiteral("列表的行数超过一个工作表所能容纳的，已分%1个工作表导出。")
+                            .arg(sheets));
         return true;
+    }
     QFile::remove(path);
     if (outcome != Outcome::Cancelled)
         platform().error(parent, spreadsheetFailedMessage(params.caller));

@@ -47,6 +47,11 @@ struct SpreadsheetExport {
     // button) shows; the dialog also shows early when the rows written so far
     // promise a longer run.
     int progressAfterMs = 500;
+    // The list rows one sheet takes: as many as a worksheet holds below the
+    // title rows. A longer list continues on further sheets.
+    int rowsPerSheet = kSheetRows - 3;
+
+    static constexpr int kSheetRows = 1048576;
 };
 
 // Failure texts of the export, by caller.
@@ -68,8 +73,10 @@ std::optional<CellRange> parseCellRange(const QString &text);
 //   columns, from row 4 one row per list row in list order with each shown
 //   column's value as plain text (trimmed; numbers without grouping or padded
 //   decimals). Numeric values outside the text columns are written as numbers.
-// The list's current row ends on the last row written. Without a spreadsheet
-// application, or when the file cannot be written or opened, shows the
-// caller's message; a cancelled export writes nothing and opens nothing.
-// True when the workbook was opened.
+// A list longer than a sheet holds continues on further sheets, each named
+// with its part number ("第2部分") and starting with the title rows and the
+// captions again; the operator is told how many sheets were written. The
+// list keeps its current row. Without a spreadsheet application, or when the
+// file cannot be written or opened, shows the caller's message; a cancelled
+// export writes nothing and opens nothing. True when the workbook was opened.
 bool exportToSpreadsheet(QWidget *parent, DataGrid &grid, const SpreadsheetExport &params);

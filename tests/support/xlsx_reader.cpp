@@ -179,16 +179,31 @@ std::optional<QMap<QString, QByteArray>> readZip(const QString &path) {
     return out;
 }
 
-std::optional<XlsxSheet> readXlsx(const QString &path) {
+QStringList xlsxSheetNames(const QString &path) {
+    QStringList names;
     const auto zip = readZip(path);
-    if (!zip || !zip->contains(QStringLiteral("xl/worksheets/sheet1.xml")))
+    if (!zip)
+        return names;
+    QXmlStreamReader r(zip->value(QStringLiteral("xl/workbook.xml")));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("sheet"))
+            names << r.attributes().value(QLatin1String("name")).toString();
+    }
+    return names;
+}
+
+std::optional<XlsxSheet> readXlsx(const QString &path, int number) {
+    const auto zip = readZip(path);
+    const QString sheetFile = QStringLiteral("xl/worksheets/sheet%1.xml").arg(number);
+    if (!zip || !zip->contains(sheetFile))
         return std::nullopt;
     const QList<Style> styles = readStyles(zip->value(QStringLiteral("xl/styles.xml")));
     const QStringList shared =
         readSharedStrings(zip->value(QStringLiteral("xl/sharedStrings.xml")));
 
     XlsxSheet sheet;
-    QXmlStreamReader r(zip->value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QXmlStreamReader r(zip->value(sheetFile));
     QString ref, type;
     XlsxCell cur;
     while (!r.atEnd()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Reads back the first sheet of an .xlsx file written by an export: each
+// Reads back a sheet of an .xlsx file written by an export: each
 // cell's value and format, and the merged ranges. Just enough of the format
 // for tests; the zip container is read with zlib.
 
@@ -32,5 +32,8 @@ struct XlsxSheet {
 // The entries of a zip file by name, inflated; nothing when it is no zip.
 std::optional<QMap<QString, QByteArray>> readZip(const QString &path);
 
-// The first sheet of the workbook; nothing when the file cannot be read.
-std::optional<XlsxSheet> readXlsx(const QString &path);
+// Sheet `number` (1 the first) of the workbook; nothing when the file or
+// the sheet cannot be read.
+std::optional<XlsxSheet> readXlsx(const QString &path, int number = 1);
+// The names of the workbook's sheets, in order.
+QStringList xlsxSheetNames(const QString &path);
