@@ -1,6 +1,7 @@
 #include "cards/card_picker.h"
 
 #include "cards/card_issue_screen.h"
+#include "core/card_search.h"
 #include "core/data_module.h"
 #include "ui/data_grid.h"
 #include "ui/form_parts.h"
@@ -97,12 +98,12 @@ void TFselkp::SpeedButton1Click() {
             DM()->runQuery(list, pickerStartStatement());
         } else {
             // Contains, matched literally: % and _ typed here are plain characters.
-            DM()->runQuery(
-                list,
-                pickerCardSelect() + QStringLiteral("where f_kmh like :pat escape '\\' or "
-                                                    "f_khmc like :pat escape '\\' or "
-                                                    "f_dh like :pat escape '\\' order by f_kmh"),
-                {{QStringLiteral("pat"), QLatin1Char('%') + likeEscape(text) + QLatin1Char('%')}});
+            QVariantMap binds;
+            DM()->runQuery(list,
+                           pickerCardSelect() + QStringLiteral("where ") +
+                               fragmentCondition(text, true, binds) +
+                               QStringLiteral(" order by a.f_kmh"),
+                           binds);
         }
     } catch (const DbError &) {
         // The list is closed and shows nothing; the picker does not report it.

@@ -141,6 +141,57 @@ const char *const kIndexes[] = {
     "create index if not exists ix_kplx_bh on d_kplx (f_bh)",
 };
 
+// The search of cards by a fragment of number, name or telephone, kept by
+// triggers in the statement that changes the card: a trigram index of the
+// three texts for fragments of three characters or more, and the texts'
+// two-character pieces (lower-cased as like compares them) for fragments of
+// two: every piece of a name, and the pieces of a number or telephone that
+// hold something other than a digit (a fragment of two digits matches most
+// telephones and is searched by reading the cards).
+const char *const kSearch[] = {
+    "create virtual table if not exists d_kpxx_ss using fts5(f_kmh, f_khmc, f_dh, "
+    "content='d_kpxx', content_rowid='f_id', tokenize='trigram')",
+    "create table if not exists d_kpxx_dz (f_dz text, f_id integer) strict",
+    "create index if not exists ix_kpxx_dz on d_kpxx_dz (f_dz, f_id)",
+    "create trigger if not exists tr_kpxx_ss_ai after insert on d_kpxx begin "
+    "insert into d_kpxx_ss(rowid,f_kmh,f_khmc,f_dh) values(new.f_id,new.f_kmh,new.f_khmc,new.f_dh);"
+    "insert into d_kpxx_dz(f_dz,f_id) with recursive t(v,every) as "
+    "(values(new.f_khmc,1),(new.f_kmh,0),(new.f_dh,0)), "
+    "k(v,every,i) as (select v,every,1 from t where length(v)>=2 union all "
+    "select v,every,i+1 from k where i<length(v)-1) "
+    "select distinct lower(substr(v,i,2)),new.f_id from k "
+    "where every or substr(v,i,2) glob '*[^0-9]*'; end",
+    "create trigger if not exists tr_kpxx_ss_ad after delete on d_kpxx begin "
+    "insert into d_kpxx_ss(d_kpxx_ss,rowid,f_kmh,f_khmc,f_dh) "
+    "values('delete',old.f_id,old.f_kmh,old.f_khmc,old.f_dh);"
+    "delete from d_kpxx_dz where f_id=old.f_id; end",
+    "create trigger if not exists tr_kpxx_ss_au after update of f_id,f_kmh,f_khmc,f_dh on d_kpxx "
+    "begin "
+    "insert into d_kpxx_ss(d_kpxx_ss,rowid,f_kmh,f_khmc,f_dh) "
+    "values('delete',old.f_id,old.f_kmh,old.f_khmc,old.f_dh);"
+    "insert into d_kpxx_ss(rowid,f_kmh,f_khmc,f_dh) values(new.f_id,new.f_kmh,new.f_khmc,new.f_dh);"
+    "delete from d_kpxx_dz where f_id=old.f_id;"
+    "insert into d_kpxx_dz(f_dz,f_id) with recursive t(v,every) as "
+    "(values(new.f_khmc,1),(new.f_kmh,0),(new.f_dh,0)), "
+    "k(v,every,i) as (select v,every,1 from t where length(v)>=2 union all "
+    "select v,every,i+1 from k where i<length(v)-1) "
+    "select distinct lower(substr(v,i,2)),new.f_id from k "
+    "where every or substr(v,i,2) glob '*[^0-9]*'; end",
+};
+
+// Fills the search of the cards already there (a database of an older
+// version). Runs inside the upgrade's write transaction.
+const char *const kSearchFill[] = {
+    "insert into d_kpxx_ss(d_kpxx_ss) values('rebuild')",
+    "delete from d_kpxx_dz",
+    "insert into d_kpxx_dz(f_dz,f_id) with recursive t(id,v,every) as "
+    "(select f_id,f_khmc,1 from d_kpxx union all select f_id,f_kmh,0 from d_kpxx "
+    "union all select f_id,f_dh,0 from d_kpxx), "
+    "k(id,v,every,i) as (select id,v,every,1 from t where length(v)>=2 union all "
+    "select id,v,every,i+1 from k where i<length(v)-1) "
+    "select distinct lower(substr(v,i,2)),id from k where every or substr(v,i,2) glob '*[^0-9]*'",
+};
+
 // Version 1 indexed the record dates alone.
 const char *const kVersion1Indexes[] = {"drop index if exists ix_xsjl_rq",
                                         "drop index if exists ix_xfjl_rq",
@@ -148,6 +199,8 @@ const char *const kVersion1Indexes[] = {"drop index if exists ix_xsjl_rq",
 
 void createIndexes(QSqlQuery &q) {
     for (const char *sql : kIndexes)
+        execOrThrow(q, QString::fromUtf8(sql));
+    for (const char *sql : kSearch)
         execOrThrow(q, QString::fromUtf8(sql));
     // Pragmas take no bound values; the number is our own constant.
     execOrThrow(q, QStringLiteral("pragma user_version = %1").arg(kSchemaVersion));
@@ -181,6 +234,9 @@ void upgradeSchema(QSqlDatabase &db, int version) {
         for (const char *sql : kVersion1Indexes)
             execOrThrow(q, QString::fromUtf8(sql));
     createIndexes(q);
+    if (version < 4)
+        for (const char *sql : kSearchFill)
+            execOrThrow(q, QString::fromUtf8(sql));
 }
 
 } // namespace db

@@ -8,7 +8,7 @@ namespace db {
 // PRAGMA application_id of every database this system writes ("hygl").
 inline constexpr int kApplicationId = 0x6879676c;
 // PRAGMA user_version: the schema version this program reads and writes.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 // The oldest user_version this program still opens, upgrading it on opening.
 inline constexpr int kOldestSchemaVersion = 1;
 

@@ -3,6 +3,7 @@
 #include "cards/card_picker.h"
 #include "core/card_ledger.h"
 #include "core/card_rules.h"
+#include "core/card_search.h"
 #include "core/data_module.h"
 #include "core/numbers.h"
 #include "db/passwords.h"
@@ -303,8 +304,8 @@ void TFjssk::EhykhEnter() {
 
 bool TFjssk::findCard(const QString &key, QSqlRecord *card) {
     TDM *dm = DM();
-    // The card number is indexed; the name and telephone fragments scan the
-    // cards, so they are searched only when no card has the number.
+    // The exact card number first (indexed), then a fragment of name or
+    // telephone through the search index.
     dm->runQuery(dm->Qry, pickerCardSelect() + QStringLiteral("where a.f_kmh=:key"),
                  {{QStringLiteral("key"), key}}, true);
     if (dm->Qry.next()) {
@@ -312,11 +313,10 @@ bool TFjssk::findCard(const QString &key, QSqlRecord *card) {
         dm->Qry.finish();
         return true;
     }
-    const QString matches =
-        pickerCardSelect() + QStringLiteral("where a.f_khmc like :pat escape '\\' or "
-                                            "a.f_dh like :pat escape '\\' order by a.f_kmh");
-    const QVariantMap binds{
-        {QStringLiteral("pat"), QLatin1Char('%') + likeEscape(key) + QLatin1Char('%')}};
+    QVariantMap binds;
+    const QString matches = pickerCardSelect() + QStringLiteral("where ") +
+                            fragmentCondition(key, false, binds) +
+                            QStringLiteral(" order by a.f_kmh");
     dm->runQuery(dm->Qry, matches, binds, true);
     if (!dm->Qry.next()) {
         dm->Qry.finish();
