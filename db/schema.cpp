@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace db {
 
@@ -148,36 +149,37 @@ const char *const kIndexes[] = {
 // two: every piece of a name, and the pieces of a number or telephone that
 // hold something other than a digit (a fragment of two digits matches most
 // telephones and is searched by reading the cards).
-const char *const kSearch[] = {
-    "create virtual table if not exists d_kpxx_ss using fts5(f_kmh, f_khmc, f_dh, "
-    "content='d_kpxx', content_rowid='f_id', tokenize='trigram')",
-    "create table if not exists d_kpxx_dz (f_dz text, f_id integer) strict",
-    "create index if not exists ix_kpxx_dz on d_kpxx_dz (f_dz, f_id)",
-    "create trigger if not exists tr_kpxx_ss_ai after insert on d_kpxx begin "
-    "insert into d_kpxx_ss(rowid,f_kmh,f_khmc,f_dh) values(new.f_id,new.f_kmh,new.f_khmc,new.f_dh);"
-    "insert into d_kpxx_dz(f_dz,f_id) with recursive t(v,every) as "
-    "(values(new.f_khmc,1),(new.f_kmh,0),(new.f_dh,0)), "
-    "k(v,every,i) as (select v,every,1 from t where length(v)>=2 union all "
-    "select v,every,i+1 from k where i<length(v)-1) "
-    "select distinct lower(substr(v,i,2)),new.f_id from k "
-    "where every or substr(v,i,2) glob '*[^0-9]*'; end",
-    "create trigger if not exists tr_kpxx_ss_ad after delete on d_kpxx begin "
-    "insert into d_kpxx_ss(d_kpxx_ss,rowid,f_kmh,f_khmc,f_dh) "
-    "values('delete',old.f_id,old.f_kmh,old.f_khmc,old.f_dh);"
-    "delete from d_kpxx_dz where f_id=old.f_id; end",
-    "create trigger if not exists tr_kpxx_ss_au after update of f_id,f_kmh,f_khmc,f_dh on d_kpxx "
-    "begin "
-    "insert into d_kpxx_ss(d_kpxx_ss,rowid,f_kmh,f_khmc,f_dh) "
-    "values('delete',old.f_id,old.f_kmh,old.f_khmc,old.f_dh);"
-    "insert into d_kpxx_ss(rowid,f_kmh,f_khmc,f_dh) values(new.f_id,new.f_kmh,new.f_khmc,new.f_dh);"
-    "delete from d_kpxx_dz where f_id=old.f_id;"
-    "insert into d_kpxx_dz(f_dz,f_id) with recursive t(v,every) as "
-    "(values(new.f_khmc,1),(new.f_kmh,0),(new.f_dh,0)), "
-    "k(v,every,i) as (select v,every,1 from t where length(v)>=2 union all "
-    "select v,every,i+1 from k where i<length(v)-1) "
-    "select distinct lower(substr(v,i,2)),new.f_id from k "
-    "where every or substr(v,i,2) glob '*[^0-9]*'; end",
-};
+QStringList searchStatements() {
+    // The new row's entries: its three texts in the trigram index, and its
+    // two-character pieces.
+    const QString addNew = QStringLiteral(
+        "insert into d_kpxx_ss(rowid,f_kmh,f_khmc,f_dh) values(new.f_id,new.f_kmh,new.f_khmc,"
+        "new.f_dh);"
+        "insert into d_kpxx_dz(f_dz,f_id) with recursive t(v,every) as "
+        "(values(new.f_khmc,1),(new.f_kmh,0),(new.f_dh,0)), "
+        "k(v,every,i) as (select v,every,1 from t where length(v)>=2 union all "
+        "select v,every,i+1 from k where i<length(v)-1) "
+        "select distinct lower(substr(v,i,2)),new.f_id from k "
+        "where every or substr(v,i,2) glob '*[^0-9]*';");
+    const QString removeOld =
+        QStringLiteral("insert into d_kpxx_ss(d_kpxx_ss,rowid,f_kmh,f_khmc,f_dh) "
+                       "values('delete',old.f_id,old.f_kmh,old.f_khmc,old.f_dh);"
+                       "delete from d_kpxx_dz where f_id=old.f_id;");
+    return {QStringLiteral("create virtual table if not exists d_kpxx_ss using fts5(f_kmh, "
+                           "f_khmc, f_dh, content='d_kpxx', content_rowid='f_id', "
+                           "tokenize='trigram')"),
+            QStringLiteral("create table if not exists d_kpxx_dz (f_dz text, f_id integer) strict"),
+            QStringLiteral("create index if not exists ix_kpxx_dz on d_kpxx_dz (f_dz, f_id)"),
+            QStringLiteral("create trigger if not exists tr_kpxx_ss_ai after insert on d_kpxx "
+                           "begin ") +
+                addNew + QStringLiteral(" end"),
+            QStringLiteral("create trigger if not exists tr_kpxx_ss_ad after delete on d_kpxx "
+                           "begin ") +
+                removeOld + QStringLiteral(" end"),
+            QStringLiteral("create trigger if not exists tr_kpxx_ss_au after update of "
+                           "f_id,f_kmh,f_khmc,f_dh on d_kpxx begin ") +
+                removeOld + addNew + QStringLiteral(" end")};
+}
 
 // Fills the search of the cards already there (a database of an older
 // version). Runs inside the upgrade's write transaction.
@@ -200,8 +202,8 @@ const char *const kVersion1Indexes[] = {"drop index if exists ix_xsjl_rq",
 void createIndexes(QSqlQuery &q) {
     for (const char *sql : kIndexes)
         execOrThrow(q, QString::fromUtf8(sql));
-    for (const char *sql : kSearch)
-        execOrThrow(q, QString::fromUtf8(sql));
+    for (const QString &sql : searchStatements())
+        execOrThrow(q, sql);
     // Pragmas take no bound values; the number is our own constant.
     execOrThrow(q, QStringLiteral("pragma user_version = %1").arg(kSchemaVersion));
 }
