@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <vector>
@@ -94,7 +95,11 @@ class Workbook {
                 check(worksheet_write_blank(m_sheet, row, col(column), f));
             return;
         }
-        m_utf8 = value.toUtf8();
+        // Encoded into a buffer kept from cell to cell: no allocation per cell.
+        const qsizetype room = value.size() * 3 + 1;
+        if (m_utf8.size() < room)
+            m_utf8.resize(room);
+        *m_encoder.appendToBuffer(m_utf8.data(), value) = '\0';
         check(worksheet_write_string(m_sheet, row, col(column), m_utf8.constData(), f));
     }
 
@@ -125,6 +130,7 @@ class Workbook {
     lxw_worksheet *m_sheet = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
     QByteArray m_utf8;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
 };
 
 bool isNumber(const QVariant &v) {
