@@ -16,11 +16,12 @@ namespace {
 
 const QString kNormal = QStringLiteral("正常");
 
-// The status of a card found by its number is tested as trim(coalesce(...)):
-// a status stored with blanks around counts as the status, as the screens
-// read it, and an equality on the bare column would let the engine, without
-// statistics, look the card up through the status index and walk every card
-// in use instead of the one with the number.
+// The status of a card found by its number, as tested in a where clause:
+// trimmed, so a status stored with blanks around counts as the status, as
+// the screens read it; and not the bare column, whose equality would let the
+// engine, without statistics, look the card up through the status index and
+// walk every card in use instead of the one with the number.
+const QString kStatus = QStringLiteral("trim(coalesce(f_flag,''))");
 
 // A period card whose expiry (a date of ten characters) is :today or
 // earlier. Missing values make it false, never null, so that "not (...)"
@@ -106,6 +107,10 @@ Result noCard() {
     return {Outcome::NoCard, Reason::None, {}};
 }
 
+Result changedMeanwhile() {
+    return {Outcome::Changed, Reason::None, {}};
+}
+
 // Why a conditional change of the card with this number changed nothing:
 // no card, or a status other than the allowed ones, else Changed.
 Result whyUnchanged(const QSqlDatabase &db, const QString &card, const QStringList &allowed) {
@@ -116,7 +121,7 @@ Result whyUnchanged(const QSqlDatabase &db, const QString &card, const QStringLi
     const QString status = row->value(0).toString().trimmed();
     if (!allowed.contains(status))
         return refused(Reason::Status, status);
-    return {Outcome::Changed, Reason::None, {}};
+    return changedMeanwhile();
 }
 
 void writeRenewalRecord(const QSqlDatabase &db, const Renewal &r, const Stamp &stamp) {
@@ -141,9 +146,8 @@ Result renew(const QSqlDatabase &db, const Renewal &r, const QString &set, QVari
     binds.insert(QStringLiteral("card"), r.card);
     const int changed = run(db,
                             QStringLiteral("update d_kpxx set ") + set +
-                                QStringLiteral(",f_flag='正常' where f_kmh=:card and "
-                                               "trim(coalesce(f_flag,'')) in ('正常','欠费')") +
-                                where,
+                                QStringLiteral(",f_flag='正常' where f_kmh=:card and ") + kStatus +
+                                QStringLiteral(" in ('正常','欠费')") + where,
                             binds);
     if (!changedOne(changed))
         return whyUnchanged(db, r.card, {kNormal, QStringLiteral("欠费")});
@@ -152,20 +156,20 @@ Result renew(const QSqlDatabase &db, const Renewal &r, const QString &set, QVari
     return {};
 }
 
-// The columns of a replacement card that carry the lost card's (alias o)
-// value, by its category: f_csje, f_syje, f_sycs, f_knjf, f_gqrq.
+// The columns of a replacement card that carry the lost card's value (read
+// from its row), by its category: f_csje, f_syje, f_sycs, f_knjf, f_gqrq.
 QString carriedValues(int category) {
-    const QString money = roundedAmount(QStringLiteral("coalesce(o.f_syje,0)"));
+    const QString money = roundedAmount(QStringLiteral("coalesce(f_syje,0)"));
     switch (category) {
     case PointsCard:
-        return QStringLiteral("0,0,0,") + roundedAmount(QStringLiteral("coalesce(o.f_knjf,0)")) +
+        return QStringLiteral("0,0,0,") + roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) +
                QStringLiteral(",:today");
     case StoredValueCard:
         return money + QLatin1Char(',') + money + QStringLiteral(",0,0,:today");
     case CountCard:
-        return QStringLiteral("0,0,coalesce(o.f_sycs,0),0,:today");
+        return QStringLiteral("0,0,coalesce(f_sycs,0),0,:today");
     case PeriodCard:
-        return QStringLiteral("0,0,0,0,o.f_gqrq");
+        return QStringLiteral("0,0,0,0,f_gqrq");
     default:
         return {};
     }
@@ -239,20 +243,20 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
     Transaction t(db);
     // One statement tests everything the purchase needs of the stored card
     // and changes it; only when it changed the card is the record written.
-    const int changed =
-        run(db,
-            QStringLiteral("update d_kpxx set f_syje=") +
-                roundedAmount(QStringLiteral("coalesce(f_syje,0)-:deduction")) +
-                QStringLiteral(",f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken else 0 "
-                               "end,f_knjf=") +
-                roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
-                QStringLiteral(" where f_kmh=:card and trim(coalesce(f_flag,''))='正常' and ") +
-                roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
-                QStringLiteral(">=:deduction and (:counted=0 or coalesce(f_sycs,0)>=:taken) and "
-                               "not ") +
-                kLapsed +
-                (p.password ? QStringLiteral(" and coalesce(f_knmm,'')=:password") : QString()),
-            binds);
+    const int changed = run(
+        db,
+        QStringLiteral("update d_kpxx set f_syje=") +
+            roundedAmount(QStringLiteral("coalesce(f_syje,0)-:deduction")) +
+            QStringLiteral(",f_sycs=case when :counted=1 then coalesce(f_sycs,0)-:taken else 0 "
+                           "end,f_knjf=") +
+            roundedAmount(QStringLiteral("coalesce(f_knjf,0)+:points")) +
+            QStringLiteral(" where f_kmh=:card and ") + kStatus + QStringLiteral("='正常' and ") +
+            roundedAmount(QStringLiteral("coalesce(f_syje,0)")) +
+            QStringLiteral(">=:deduction and (:counted=0 or coalesce(f_sycs,0)>=:taken) and "
+                           "not ") +
+            kLapsed +
+            (p.password ? QStringLiteral(" and coalesce(f_knmm,'')=:password") : QString()),
+        binds);
     if (!changedOne(changed)) {
         const auto row = readRow(
             db,
@@ -270,9 +274,8 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
             // Lapsed since the marking last ran (the program was left open
             // past midnight): marked now, as the main window would.
             run(db,
-                QStringLiteral("update d_kpxx set f_flag='欠费' where f_kmh=:card and "
-                               "trim(coalesce(f_flag,''))='正常' and ") +
-                    kLapsed,
+                QStringLiteral("update d_kpxx set f_flag='欠费' where f_kmh=:card and ") + kStatus +
+                    QStringLiteral("='正常' and ") + kLapsed,
                 {{QStringLiteral("card"), p.card}, {QStringLiteral("today"), today}});
             t.commit();
             return refused(Reason::Lapsed, QStringLiteral("欠费"));
@@ -283,7 +286,7 @@ Result purchase(const QSqlDatabase &db, const Purchase &p, const Stamp &stamp) {
             return refused(Reason::BalanceShort);
         if (p.countCard && row->value(2).toLongLong() < p.usesTaken)
             return refused(Reason::UsesShort);
-        return {Outcome::Changed, Reason::None, {}};
+        return changedMeanwhile();
     }
     run(db,
         QStringLiteral("insert into d_xsjl(f_kmh,f_kplb,f_khmc,f_je,f_xfje,f_rq,f_sj,f_bz,f_czy,"
@@ -327,13 +330,13 @@ Result extendPeriod(const QSqlDatabase &db, const Renewal &r, const QString &sho
 Result exchangePoints(const QSqlDatabase &db, const Exchange &e, const Stamp &stamp) {
     Transaction t(db);
     const QVariantMap card{{QStringLiteral("card"), e.card}, {QStringLiteral("points"), e.points}};
-    const int changed =
-        run(db,
-            QStringLiteral("update d_kpxx set f_knjf=") +
-                roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
-                QStringLiteral(" where f_kmh=:card and trim(coalesce(f_flag,''))='正常' and ") +
-                roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) + QStringLiteral(">=:points"),
-            card);
+    const int changed = run(
+        db,
+        QStringLiteral("update d_kpxx set f_knjf=") +
+            roundedAmount(QStringLiteral("coalesce(f_knjf,0)-:points")) +
+            QStringLiteral(" where f_kmh=:card and ") + kStatus + QStringLiteral("='正常' and ") +
+            roundedAmount(QStringLiteral("coalesce(f_knjf,0)")) + QStringLiteral(">=:points"),
+        card);
     if (!changedOne(changed)) {
         const Result why = whyUnchanged(db, e.card, {kNormal});
         return why.outcome == Outcome::Changed ? refused(Reason::PointsShort) : why;
@@ -359,8 +362,8 @@ Result reportLoss(const QSqlDatabase &db, const QString &card, const QDateTime &
     Transaction t(db);
     const int changed =
         run(db,
-            QStringLiteral("update d_kpxx set f_flag='挂失',f_gssj=:now where f_kmh=:card and "
-                           "trim(coalesce(f_flag,''))='正常'"),
+            QStringLiteral("update d_kpxx set f_flag='挂失',f_gssj=:now where f_kmh=:card and ") +
+                kStatus + QStringLiteral("='正常'"),
             {{QStringLiteral("now"), stampText(now)}, {QStringLiteral("card"), card}});
     if (!changedOne(changed))
         return whyUnchanged(db, card, {kNormal});
@@ -371,11 +374,10 @@ Result reportLoss(const QSqlDatabase &db, const QString &card, const QDateTime &
 Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &stamp) {
     Transaction t(db);
     const QVariantMap old{{QStringLiteral("old"), r.oldNumber}};
-    const auto lost = readRow(
-        db,
-        QStringLiteral(
-            "select f_kplb from d_kpxx where f_kmh=:old and trim(coalesce(f_flag,''))='挂失'"),
-        old);
+    const auto lost = readRow(db,
+                              QStringLiteral("select f_kplb from d_kpxx where f_kmh=:old and ") +
+                                  kStatus + QStringLiteral("='挂失'"),
+                              old);
     if (!lost)
         return whyUnchanged(db, r.oldNumber, {QStringLiteral("挂失")});
     const QString values = carriedValues(categoryOf(lost->value(0).toString()));
@@ -389,11 +391,11 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
         db,
         QStringLiteral("insert into d_kpxx(f_kmh,f_knmm,f_khmc,f_khxb,f_dwmc,f_dh,f_kplb,f_blrq,"
                        "f_csje,f_syje,f_sycs,f_knjf,f_gqrq,f_flag,f_bz,f_sj,f_gssj,f_czy) "
-                       "select :card,:password,:name,:sex,:unit,:phone,o.f_kplb,:today,") +
+                       "select :card,:password,:name,:sex,:unit,:phone,f_kplb,:today,") +
             values +
-            QStringLiteral(",'正常',:remark,:now,'-',:operator from d_kpxx o where "
-                           "o.f_kmh=:old and trim(coalesce(o.f_flag,''))='挂失' and not exists "
-                           "(select 1 from d_kpxx n where n.f_kmh=:card)"),
+            QStringLiteral(",'正常',:remark,:now,'-',:operator from d_kpxx where f_kmh=:old and ") +
+            kStatus +
+            QStringLiteral("='挂失' and not exists (select 1 from d_kpxx n where n.f_kmh=:card)"),
         {{QStringLiteral("card"), r.newNumber},
          {QStringLiteral("password"), r.password},
          {QStringLiteral("name"), r.name},
@@ -408,8 +410,8 @@ Result replaceCard(const QSqlDatabase &db, const Replacement &r, const Stamp &st
     if (!changedOne(added))
         return refused(Reason::NumberTaken);
     const int voided = run(db,
-                           QStringLiteral("update d_kpxx set f_flag='作废' where f_kmh=:old and "
-                                          "trim(coalesce(f_flag,''))='挂失'"),
+                           QStringLiteral("update d_kpxx set f_flag='作废' where f_kmh=:old and ") +
+                               kStatus + QStringLiteral("='挂失'"),
                            old);
     if (!changedOne(voided))
         throw DbError(QStringLiteral("挂失卡未能作废：") + r.oldNumber);
@@ -435,7 +437,7 @@ Result editCard(const QSqlDatabase &db, const QVariant &id, const MemberDetails 
         const bool exists = readRow(db, QStringLiteral("select 1 from d_kpxx where f_id=:id"),
                                     {{QStringLiteral("id"), id}})
                                 .has_value();
-        return exists ? Result{Outcome::Changed, Reason::None, {}} : noCard();
+        return exists ? changedMeanwhile() : noCard();
     }
     t.commit();
     return {};
