@@ -257,8 +257,8 @@ TFjygk::TFjygk(QWidget *parent) : QWidget(parent) {
     connect(XPButton4, &QPushButton::clicked, this, &TFjygk::XPButton4Click);
     connect(XPButton5, &QPushButton::clicked, this, &QWidget::hide);
     connect(Cqj, &QComboBox::currentIndexChanged, this, &TFjygk::periodChanged);
-    connect(Dks, &QDateEdit::dateChanged, this, &TFjygk::refreshCategories);
-    connect(Djs, &QDateEdit::dateChanged, this, &TFjygk::refreshCategories);
+    connect(Dks, &QDateEdit::dateChanged, this, &TFjygk::XPButton1Click);
+    connect(Djs, &QDateEdit::dateChanged, this, &TFjygk::XPButton1Click);
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, &TFjygk::XPButton1Click);
@@ -296,10 +296,6 @@ void TFjygk::periodChanged() {
     const bool range = Cqj->currentIndex() == static_cast<int>(OverviewPeriod::Range);
     Dks->setEnabled(range);
     Djs->setEnabled(range);
-    refreshCategories();
-}
-
-void TFjygk::refreshCategories() {
     XPButton1Click();
 }
 

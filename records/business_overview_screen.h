@@ -49,8 +49,9 @@ class TFjygk : public QWidget {
     void showEvent(QShowEvent *event) override;
 
   private:
+    // The period of the category chart chosen: the range boxes serve only
+    // "自定义范围"; the figures are read again.
     void periodChanged();
-    void refreshCategories();
     DayRange chosenPeriod() const;
     void fillCharts();
     // The figures and the charts as one image, for printing and files.
