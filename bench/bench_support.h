@@ -93,10 +93,7 @@ inline bool ensureDemoDatabase(const QString &path, QString *why) {
 // link to it. A failure ends the benchmark.
 class BenchDatabase {
   public:
-    explicit BenchDatabase(const QString &path)
-        : m_dir(QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX")) {
-        if (QString why; !ensureDemoDatabase(path, &why))
-            fail(why);
+    explicit BenchDatabase(const QString &path) : m_dir(directoryBeside(path)) {
         m_linked = m_dir.path() + QStringLiteral("/hygl.mdb");
         if (::link(QFile::encodeName(path).constData(), QFile::encodeName(m_linked).constData()) !=
             0) {
@@ -136,6 +133,14 @@ class BenchDatabase {
 
   private:
     static inline const QString kBareName = QStringLiteral("bench-bare");
+
+    // The template of the temporary directory beside the database, which
+    // (and whose folder) is created first, so that the directory can be made.
+    static QString directoryBeside(const QString &path) {
+        if (QString why; !ensureDemoDatabase(path, &why))
+            fail(why);
+        return QFileInfo(path).absolutePath() + QStringLiteral("/bench-XXXXXX");
+    }
 
     [[noreturn]] static void fail(const QString &why) {
         std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());

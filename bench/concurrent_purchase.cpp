@@ -74,10 +74,6 @@ int main(int argc, char *argv[]) {
     quiet.spreadsheetApp = true;
 
     const QString path = benchDatabasePath(argc, argv);
-    // The file and its folder first: the data module's directory is made
-    // beside it.
-    if (QString why; !ensureDemoDatabase(path, &why))
-        fail(why);
     BenchDatabase bench(path);
     TDM &dm = bench.dm();
 

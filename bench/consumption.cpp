@@ -79,12 +79,6 @@ int main(int argc, char *argv[]) {
     QuietPlatform &quiet = app.quiet;
 
     const QString path = benchDatabasePath(argc, argv);
-    // The file and its folder first: the data module's directory is made
-    // beside it.
-    if (QString why; !ensureDemoDatabase(path, &why)) {
-        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-        return 1;
-    }
     BenchDatabase bench(path);
     // The bare side: its own connection with the same settings.
     QSqlDatabase bare = bench.bare();
